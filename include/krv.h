@@ -1,0 +1,373 @@
+/* KRV converts uncompressed video frames between pixel formats, sizes, ranges and colourimetries.
+ *
+ * A host makes one context with KRV_Create, describes a source and a destination frame with KRV_InitFrame or
+ * KRV_InitFrameBuffer, and calls KRV_Transform once per frame. The host owns every record and plane that it passes.
+ *
+ * This header compiles as C11 and as C++17. Set all reserved fields to zero.
+ */
+#ifndef KRV_H_
+#define KRV_H_
+
+#include <assert.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define KRV_API __attribute__((visibility("default")))
+#else
+#define KRV_API
+#endif
+
+/* A FourCC has its first character in the least significant byte. */
+#define KRV_FOURCC(a, b, c, d) ((uint32_t)(a) | (uint32_t)(b) << 8 | (uint32_t)(c) << 16 | (uint32_t)(d) << 24)
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Results of KRV_InitFrame, KRV_InitFrameBuffer and KRV_Transform. */
+enum KRVStatus {
+  KRV_OK = 0,
+  KRV_OUT_OF_MEMORY = 1,    /* an allocation failed or a thread could not be started */
+  KRV_INVALID_ARGUMENT = 2, /* a null pointer, an unknown format, or a field outside its range */
+  KRV_UNSUPPORTED = 3       /* the request is well formed, but no chain of conversions serves it */
+};
+
+/* Pixel formats.
+ *
+ * A format's FourCC is its name unless the comment gives another. Bytes and words are listed from the lowest address,
+ * bit fields of a word from the high end down. Words are little-endian unless stated. A sample of 9 to 16 bits takes
+ * one 16-bit word and lies in its low bits unless stated. Width and height must be multiples of the subsampling.
+ *
+ * Where the source has no alpha, alpha is written opaque. Padding is written 0 and never read.
+ */
+typedef enum KRVFormat {
+  /* Packed YUV 4:4:4. */
+  VUYA = 0,  /* bytes V, U, Y, A */
+  AYUV = 1,  /* bytes A, Y, U, V */
+  Y410 = 2,  /* 32-bit word A:2 V:10 Y:10 U:10 */
+  Y416 = 3,  /* 16-bit words U, Y, V, A */
+  Y32F = 53, /* floats V, U, Y, A; Y from 0 to 1, U and V from -0.5 to 0.5 */
+
+  /* Packed YUV 4:2:2, by pixel pair. */
+  UYVY = 4,  /* bytes U, Y0, V, Y1; "UyVy" declares limited range */
+  YUY2 = 5,  /* bytes Y0, U, Y1, V; also "YUYV"; "YuYv" declares limited range */
+  YVYU = 6,  /* bytes Y0, V, Y1, U */
+  VYUY = 7,  /* bytes V, Y0, U, Y1 */
+  Y210 = 8,  /* 16-bit words Y0, U, Y1, V, each with 10 bits at its top */
+  Y216 = 9,  /* 16-bit words Y0, U, Y1, V */
+  v216 = 78, /* 16-bit words U, Y0, V, Y1 */
+  v210 = 10, /* 16 bytes for every started 6 pixels: 32-bit words 0:2 V0:10 Y0:10 U0:10, then likewise Y2 U1 Y1,
+                U2 Y3 V1 and Y5 V2 Y4 */
+
+  /* Packed YUV 4:1:1 and 2:1:1; the width is a multiple of 4. */
+  Y41P = 11, /* 12 bytes for every started 8 pixels: U0, Y0, V0, Y1, U4, Y2, V4, Y3, Y4, Y5, Y6, Y7; also "Y411" */
+  CLJR = 12, /* 4 pixels in a 32-bit word Y3:5 Y2:5 Y1:5 Y0:5 U:6 V:6 */
+  Y211 = 13, /* 4 pixels in the bytes Y0, U, Y1, V: luma has half the width */
+
+  /* Planar YUV with the planes Y, V, U. The FourCCs marked (UV) name the same format with the planes Y, U, V. */
+  YV24 = 14,    /* bytes, 4:4:4; "I444" (UV) */
+  YV16 = 20,    /* bytes, 4:2:2; "I422" (UV) */
+  YV12 = 28,    /* bytes, 4:2:0; also "IMC1", "IMC2"; "I420", "IYUV", "IMC3", "IMC4" (UV) */
+  Fmt411P = 40, /* "411P": bytes, chroma of a quarter of the width */
+  Fmt410P = 39, /* "410P": bytes, chroma of a quarter of the width and half the height */
+  Fmt211P = 41, /* "211P": bytes, luma of half and chroma of a quarter of the width */
+  YVU9 = 42,    /* bytes, chroma of a quarter of the width and height; "YUV9" (UV) */
+  W409 = 15,    /* 4:4:4 at 9 to 16 bits; "X409" to "X416" (UV) */
+  W410 = 16,
+  W411 = 17,
+  W412 = 18,
+  W413 = 82,
+  W414 = 74,
+  W415 = 87,
+  W416 = 19,
+  W209 = 21, /* 4:2:2 at 9 to 16 bits; "X209" to "X216" (UV) */
+  W210 = 22,
+  W211 = 23,
+  W212 = 24,
+  W213 = 83,
+  W214 = 77,
+  W215 = 88,
+  W216 = 25,
+  W009 = 32, /* 4:2:0 at 9 to 16 bits; "X009" to "X016" (UV) */
+  W010 = 33,
+  W011 = 34,
+  W012 = 35,
+  W013 = 84,
+  W014 = 76,
+  W015 = 89,
+  W016 = 36,
+
+  /* Semi-planar YUV: a luma plane, and a plane of U, V pairs. */
+  NV12 = 29,    /* bytes, 4:2:0 */
+  NV21 = 30,    /* bytes, 4:2:0, pairs V, U */
+  NV24 = 31,    /* bytes, 4:4:4 */
+  P010 = 37,    /* 4:2:0, 10 bits at the top of each word; converted as 16-bit samples */
+  P016 = 38,    /* 4:2:0, 16 bits */
+  P210 = 26,    /* 4:2:2, 10 bits at the top of each word; converted as 16-bit samples */
+  P216 = 27,    /* 4:2:2, 16 bits */
+  Fmt010P = 98, /* "010P": 4:2:0, 10 bits at the bottom of each word */
+  Fmt210P = 99, /* "210P": 4:2:2, 10 bits at the bottom of each word */
+
+  /* Grey: one plane of luma. The width is even. */
+  GRAY = 79, /* bytes */
+  Y09 = 92,  /* " Y09" to " Y16", with a leading space: 9 to 16 bits */
+  Y10 = 81,
+  Y11 = 93,
+  Y12 = 94,
+  Y13 = 95,
+  Y14 = 96,
+  Y15 = 97,
+  Y16 = 80,
+
+  /* Packed RGB. */
+  BGRA = 43,  /* bytes B, G, R, A; "R32C" declares limited range */
+  ARGB = 44,  /* bytes A, R, G, B; "argb" declares limited range */
+  RGBA = 67,  /* bytes R, G, B and a fourth that is never read: written 0 when repacking RGB, 255 straight from YUV */
+  BGR4 = 49,  /* bytes B, G, R, padding */
+  RGB3 = 47,  /* bytes R, G, B */
+  BGR3 = 48,  /* bytes B, G, R; "R24C" declares limited range */
+  R555 = 45,  /* 16-bit word 0:1 R:5 G:5 B:5 */
+  R565 = 46,  /* 16-bit word R:5 G:6 B:5 */
+  AR10 = 65,  /* 32-bit word B:10 G:10 R:10 A:2 */
+  AB10 = 66,  /* 32-bit word R:10 G:10 B:10 A:2 */
+  DPX10 = 70, /* 'D', 'P', 'X', 10: big-endian 32-bit word B:10 G:10 R:10 0:2 */
+  b64a = 72,  /* 16-bit words B, G, R, A */
+  Format71 = 71, /* no FourCC of its own: big-endian 16-bit words A, R, G, B */
+  B32F = 54,     /* floats B, G, R, A from 0 to 1; converted at 8 bits */
+
+  /* Planar RGB with the planes R, G, B. */
+  R24P = 50, /* bytes */
+  R27P = 61, /* 9 to 16 bits: a third of the number in the name */
+  R30P = 62,
+  R33P = 63,
+  R36P = 64,
+  R39P = 86,
+  R42P = 73,
+  R45P = 91,
+  R48P = 51,
+
+  /* Cinema X'Y'Z'. The FourCC is the name's three letters followed by a byte that holds the depth. */
+  XYZ8 = 55,  /* bytes X, Y, Z */
+  XYZ12 = 56, /* 16-bit words X, Y, Z of 12 bits */
+  PXY8 = 57,  /* planes X, Y, Z of bytes */
+  PXY9 = 68,  /* planes X, Y, Z of 9 to 16 bits */
+  PXY10 = 58,
+  PXY11 = 69,
+  PXY12 = 59,
+  PXY13 = 85,
+  PXY14 = 75,
+  PXY15 = 90,
+  PXY16 = 60,
+
+  KRV_NO_FORMAT = 100 /* stands for a FourCC that the library does not know */
+} KRVFormat;
+
+/* Values of FrameDescriptor.primaries. Any other value means BT.709. */
+enum PrimariesId {
+  KRV_PRIMARIES_BT709 = 0,
+  KRV_PRIMARIES_BT470M = 1, /* with illuminant C */
+  KRV_PRIMARIES_BT470BG = 2,
+  KRV_PRIMARIES_SMPTE170M = 3,
+  KRV_PRIMARIES_CUSTOM = 4, /* takes customPrimaries */
+  KRV_PRIMARIES_BT2020 = 5,
+  KRV_PRIMARIES_DCI_P3 = 6,
+  KRV_PRIMARIES_P3_D65 = 7,
+  KRV_PRIMARIES_EBU3213 = 8
+};
+
+/* Values of FrameDescriptor.matrix, with their Kr and Kb. Any other value means BT.709. */
+enum MatrixId {
+  KRV_MATRIX_BT709 = 0,     /* 0.2126, 0.0722 */
+  KRV_MATRIX_BT601 = 1,     /* 0.2991, 0.1145 */
+  KRV_MATRIX_SMPTE240M = 2, /* 0.2124, 0.0866 */
+  KRV_MATRIX_CUSTOM = 3,    /* takes kr and kb */
+  KRV_MATRIX_BT2020 = 4,    /* 0.2627, 0.0593 */
+  KRV_MATRIX_FCC = 6        /* 0.30, 0.11 */
+};
+
+/* Values of TransformOptions.window. Any other value means Catmull-Rom. */
+enum KRVWindow {
+  KRV_WINDOW_CATMULL_ROM = 0,
+  KRV_WINDOW_LANCZOS2 = 1,
+  KRV_WINDOW_MITCHELL = 2,
+  KRV_WINDOW_QUADRATIC = 3,
+  KRV_WINDOW_GAUSS_NARROW = 4,
+  KRV_WINDOW_GAUSS_WIDE = 5
+};
+
+/* Bits of FrameDescriptor.flags. */
+enum KRVFrameFlags {
+  /* Clear on the source: even and odd rows are resampled as two fields. A progressive source needs a progressive
+   * destination. */
+  KRV_progressive = 1 << 0,
+  KRV_reservedFrameFlag = 1 << 1, /* set by the initialisers; has no effect */
+  KRV_fullRange = 1 << 2          /* clear: 16 to 235, for chroma 240, scaled to the depth */
+};
+
+/* Bits of TransformOptions.flags. */
+enum KRVOptionFlags {
+  KRV_preferFloat = 1 << 0,        /* compute matrices in floating point instead of fixed point */
+  KRV_swapLinePairs = 1 << 1,      /* exchange rows 2k and 2k + 1 of every plane; an odd last row stays */
+  KRV_noSse2Kernels = 1 << 2,      /* each of the three "no" bits forbids its own level only */
+  KRV_noSse41Kernels = 1 << 3,     /* no kernel has this level */
+  KRV_singleThread = 1 << 4,       /* run on the calling thread alone, whatever `threads` says */
+  KRV_customSiting = 1 << 6,       /* resample chroma by the descriptors' siting instead of centred */
+  KRV_reservedOptionFlag = 1 << 7, /* set by every KRV_Transform; has no effect */
+  KRV_noAvx2Kernels = 1 << 8
+};
+
+/* A frame given by its plane addresses, for KRV_InitFrame. Planes come in the order of the FourCC. */
+typedef struct FrameRecord {
+  uint32_t width;  /* pixels */
+  uint32_t height; /* rows */
+  uint32_t fourCC;
+  uint32_t reserved0;
+  void* plane[3]; /* first row of each plane */
+  uint64_t reserved1;
+  int32_t pitch[3]; /* bytes from one row to the next; negative for a bottom-up plane */
+  uint32_t reserved2;
+} FrameRecord;
+
+/* A frame given by offsets into one buffer, for KRV_InitFrameBuffer. Planes come in the order of the FourCC. */
+typedef struct BufferLayout {
+  uint32_t width;  /* pixels */
+  uint32_t height; /* rows */
+  uint32_t fourCC;
+  uint32_t planeCount; /* planes described below, 0 to 4 */
+  int32_t pitch[4];    /* bytes from one row to the next; negative for a bottom-up plane */
+  int32_t offset[4];   /* bytes from the base address to the plane's first row */
+} BufferLayout;
+
+/* One frame as KRV_Transform takes it. The defaults are those that the two initialisers store. */
+typedef struct FrameDescriptor {
+  uint32_t format;   /* a KRVFormat */
+  uint32_t width;    /* pixels: 1 to 2^30, a multiple of the horizontal subsampling */
+  uint32_t height;   /* rows: 1 to 2^30, a multiple of the vertical subsampling */
+  int32_t stride[4]; /* bytes from one row to the next, at least a row's bytes in magnitude; negative: bottom-up */
+  uint32_t reserved0;
+  void* plane[4];      /* first row of each plane, in the order Y, V, U or R, G, B or X, Y, Z; any alignment */
+  uint32_t extraLeft;  /* source only: columns in memory left of the picture to convert with it; default 0 */
+  uint32_t extraRight; /* likewise on the right */
+  uint64_t reserved1;
+  uint32_t primaries;       /* a PrimariesId; default BT.709 */
+  float customPrimaries[8]; /* xR, yR, xG, yG, xB, yB, xW, yW, each 0 to 1; read with KRV_PRIMARIES_CUSTOM */
+  uint32_t transfer;        /* a TransferId, 0 to 9 but not 6; only compared with the other side's; default 0 */
+  uint32_t matrix;          /* a MatrixId; default BT.709 */
+  float kr;                 /* luma weight of red, 0 to 1; read with KRV_MATRIX_CUSTOM */
+  float kb;                 /* likewise of blue */
+  float lumaSiting[4];      /* sample offsets for KRV_customSiting: vertical, horizontal and two that are unused; */
+  float chromaSiting[4];    /* each -0.5 to 0.5; default 0.5 */
+  uint32_t flags;           /* KRVFrameFlags; default progressive and full range */
+  uint8_t reserved2[2560];
+} FrameDescriptor;
+
+/* Values of OverlayBitmap.mode. */
+enum KRVOverlayMode {
+  KRV_OVERLAY_BLEND = 0, /* the bitmap holds the opacity */
+  KRV_OVERLAY_COPY = 1   /* every value but 0 replaces the picture's luma */
+};
+
+/* An 8-bit bitmap drawn onto the source picture before it is resized; one node of a list. */
+typedef struct OverlayBitmap {
+  struct OverlayBitmap* next; /* or null */
+  uint32_t mode;              /* a KRVOverlayMode */
+  uint32_t reserved;
+  const uint8_t* pixels; /* `height` rows of `width` bytes, without padding */
+  int32_t x;             /* left column in the source picture */
+  int32_t y;             /* top row in the source picture */
+  uint32_t width;        /* at most the source's width */
+  uint32_t height;       /* at most the source's height */
+} OverlayBitmap;
+
+/* The options of one KRV_Transform call. All zero is a plain conversion on all processors. */
+typedef struct TransformOptions {
+  uint16_t flags; /* KRVOptionFlags */
+  uint16_t reserved0;
+  uint32_t window;               /* a KRVWindow, for chroma resampling; resizing always uses Lanczos-3 */
+  uint32_t verticalFilterMode;   /* 0 none; 1 blur vertically; 2 keep the even field; 3 keep the odd field */
+  int32_t brightness;            /* -100 to 100, clamped; 0 none */
+  uint32_t upsampleUnevenChroma; /* not 0: 4:2:2, 4:1:1 and the like pass through 4:4:4 */
+  uint32_t reserved1;
+  uint32_t flip;               /* not 0: the picture is written upside down */
+  int32_t threads;             /* at most so many, the caller included; below 1: one for each processor */
+  int32_t sharpen;             /* -100 (soften) to 100, clamped; 0 none */
+  uint32_t xyzRgbCurve;        /* the RGB curve when converting to or from X'Y'Z': 0 sRGB, else a power of 2.2 */
+  uint32_t whiteLuminanceMode; /* 0: X'Y'Z' reference white is 48 cd/m2; 2: it is whiteLuminance; 1 is refused */
+  float whiteLuminance;        /* cd/m2, finite and not negative */
+  uint32_t borderLeft;         /* destination pixels to paint black; the picture fills the rectangle inside */
+  uint32_t borderTop;
+  uint32_t borderRight;
+  uint32_t borderBottom;
+  uint32_t downscaleLevel; /* 0 (a pass for each halving, best) to 10 (one pass, fastest) */
+  uint8_t reserved2[2012];
+  void* threadPool;        /* an IThreadPool (krv_thread_pool.h), or null for the library's own */
+  OverlayBitmap* overlays; /* or null */
+  uint8_t reserved3[496];
+} TransformOptions;
+
+static_assert(sizeof(FrameRecord) == 64, "FrameRecord is shared with the library");
+static_assert(sizeof(BufferLayout) == 48, "BufferLayout is shared with the library");
+static_assert(sizeof(FrameDescriptor) == 2728, "FrameDescriptor is shared with the library");
+static_assert(sizeof(OverlayBitmap) == 40, "OverlayBitmap is shared with the library");
+static_assert(sizeof(TransformOptions) == 2592, "TransformOptions is shared with the library");
+static_assert(offsetof(FrameDescriptor, primaries) == 80 && offsetof(FrameDescriptor, flags) == 164, "layout");
+static_assert(offsetof(TransformOptions, borderLeft) == 48 && offsetof(TransformOptions, threadPool) == 2080, "layout");
+
+/* Holds the pipeline of the last request and the worker threads. A context serves one thread at a time; different
+ * contexts share nothing. */
+typedef struct KRVContext KRVContext;
+
+/* Given "malloc" or "free", returns the host's function of that kind, or null for the system's. */
+typedef void* (*KRVLookupFunction)(const char* name);
+
+/* Returns a new context, or null when memory is short. `lookup` may be null. */
+KRV_API KRVContext* KRV_Create(KRVLookupFunction lookup);
+
+/* Stops the context's threads and frees all that it holds. Null is ignored. */
+KRV_API void KRV_Destroy(KRVContext* context);
+
+/* Fill a descriptor with the defaults and the given frame, bringing the planes into the library's order.
+ * Return a KRVStatus: KRV_INVALID_ARGUMENT for a null pointer, an unknown FourCC or more than four planes. */
+KRV_API int32_t KRV_InitFrame(FrameDescriptor* descriptor, const FrameRecord* record);
+KRV_API int32_t KRV_InitFrameBuffer(FrameDescriptor* descriptor, uint8_t* base, const BufferLayout* layout);
+
+/* Converts one frame and returns a KRVStatus. The destination comes first; the frames must not overlap.
+ *
+ * Only the bytes of the source's rows are read and only the bytes of the destination's rows are written. The picture
+ * does not depend on threads, alignment, strides or earlier calls. A call that repeats the last one with other plane
+ * addresses of the same 16-byte alignment allocates nothing, unless it has a border or a flip.
+ *
+ * The call writes back into the host's records, some of it even when it then fails:
+ *   - options->flags gains the "no" bit of every level that the processor lacks, and KRV_reservedOptionFlag;
+ *   - both descriptors receive the kr, kb and customPrimaries that their ids stand for; an invalid transfer becomes 0;
+ *   - x and y of each overlay are moved so that the bitmap lies inside the source picture;
+ *   - the source's width and planes grow to include extraLeft and extraRight. Restore them before the next call.
+ */
+KRV_API int32_t KRV_Transform(KRVContext* context, FrameDescriptor* destination, FrameDescriptor* source,
+                              TransformOptions* options);
+
+/* Returns the FourCC of a KRVFormat, or 0 for none. With `alias` not 0, returns the limited-range FourCC instead where
+ * the format has one. */
+KRV_API uint32_t KRV_GetFourCCFromKRVFormat(uint32_t format, int32_t alias);
+
+enum KRVExtension { KRV_EXTENSION_QUERY = 1 };
+
+/* What the extension query writes. The texts have no terminating zero. */
+enum KRVQuery {
+  KRV_QUERY_PRESENT = 3, /* the 32-bit value 1 */
+  KRV_QUERY_VERSION = 4, /* 12 characters */
+  KRV_QUERY_PLATFORM = 5 /* 14 characters */
+};
+
+/* Answers a KRVQuery into `out` and returns 0. Returns 1 for any other query or a null `out`. */
+typedef int32_t (*KRVQueryFunction)(int32_t query, void* out);
+
+/* Returns the extension query for KRV_EXTENSION_QUERY, and null for any other id. */
+KRV_API KRVQueryFunction KRV_GetAPIExt(int32_t id);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KRV_H_ */

@@ -1,0 +1,18 @@
+// The stages that the engine sets up itself: format conversion, row copy and line-pair swap.
+#pragma once
+
+#include "base/aligned_memory.h"
+#include "base/status.h"
+#include "stage/conversion_request.h"
+#include "stage/stage_node.h"
+
+namespace krv {
+
+// Builds the parameter blocks of the request's pair of families, and leaves the lane that they serve in the node.
+Status SetupConversionStage(StageNode& node, const Allocator& allocator, const ConversionRequest& request);
+
+Status SetupCopyStage(StageNode& node, const Allocator& allocator);
+
+Status SetupLineSwapStage(StageNode& node, const Allocator& allocator);
+
+}  // namespace krv
