@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <type_traits>
 
@@ -16,6 +17,8 @@ struct Allocator {
   AllocateFunction allocate;
   ReleaseFunction release;
 };
+
+inline constexpr Allocator kSystemAllocator{std::malloc, std::free};
 
 // Engine blocks are aligned for the widest vector that a kernel loads.
 inline constexpr uint32_t kBlockAlignment = 32;

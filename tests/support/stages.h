@@ -1,15 +1,11 @@
 // Stages set up on their own, for tests that call rows and kernels directly.
 #pragma once
 
-#include <cstdlib>
-
 #include "stage/conversion_request.h"
 #include "stage/conversion_table.h"
 #include "stage/stage_node.h"
 
 namespace krv::test {
-
-inline constexpr Allocator kSystemAllocator{std::malloc, std::free};
 
 const ConversionTable& RegisteredTable();
 

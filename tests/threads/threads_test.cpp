@@ -1,0 +1,198 @@
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "support/host.h"
+#include "threads/fork_join.h"
+#include "threads/pool_glue.h"
+#include "threads/shared_thread_pool.h"
+#include "threads/sync.h"
+
+namespace krv::test {
+namespace {
+
+using testing::ElementsAre;
+using Job = std::function<intptr_t()>;
+
+intptr_t RunJob(void* job) { return (*static_cast<Job*>(job))(); }
+
+void Submit(IThreadPool& pool, Job& job, SyncEvent* done = nullptr, uint64_t key = 0, int32_t keep = 0) {
+  const PoolTask task{RunJob, &job, done, key, keep, 0};
+  pool.Submit(&task);
+}
+
+bool IsSet(const OwnedEvent& event) { return SyncEventWait(event.get(), kPoll) == WaitResult::Signalled; }
+
+void Wait(const OwnedEvent& event) { SyncEventWait(event.get(), kWaitForever); }
+
+// Keeps one worker occupied until it is opened.
+struct Gate {
+  OwnedEvent reached = MakeEvent(EventReset::Manual);
+  OwnedEvent opened = MakeEvent(EventReset::Manual);
+  Job job = [this] {
+    SyncEventSet(reached.get());
+    Wait(opened);
+    return 0;
+  };
+
+  void Block(IThreadPool& pool, uint64_t key = 0) {
+    Submit(pool, job, nullptr, key);
+    Wait(reached);
+  }
+  void Open() const { SyncEventSet(opened.get()); }
+};
+
+TEST(ThreadEvents, OnlyAWaitOnAnAutomaticEventResetsIt) {
+  const OwnedEvent automatic = MakeEvent(EventReset::Automatic);
+  SyncEventSet(automatic.get());
+  EXPECT_TRUE(IsSet(automatic));
+  EXPECT_EQ(SyncEventWait(automatic.get(), 999), WaitResult::Signalled);
+  EXPECT_FALSE(IsSet(automatic));
+
+  const OwnedEvent manual = MakeEvent(EventReset::Manual);
+  SyncEventSet(manual.get());
+  Wait(manual);
+  EXPECT_TRUE(IsSet(manual));
+  SyncEventReset(manual.get());
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(SyncEventWait(manual.get(), 30), WaitResult::TimedOut);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(29));
+}
+
+TEST(ThreadEvents, OneSetOfAnAutomaticEventReleasesOneWaiter) {
+  const OwnedEvent event = MakeEvent(EventReset::Automatic);
+  const OwnedEvent passed = MakeEvent(EventReset::Automatic);
+  const auto waiter = [&] {
+    Wait(event);
+    SyncEventSet(passed.get());
+  };
+  const std::jthread first(waiter), second(waiter);
+  SyncEventSet(event.get());
+  Wait(passed);
+  EXPECT_EQ(SyncEventWait(passed.get(), 20), WaitResult::TimedOut);
+  SyncEventSet(event.get());
+}
+
+TEST(ThreadQueue, RemovingKeepsTheOrderAcrossTheWrap) {
+  TaskQueue queue(kSystemAllocator, 3, true);
+  int arguments[4];
+  const auto push = [&](int i) { return queue.Push({RunJob, &arguments[i], nullptr, 0, 0, 0}); };
+  const auto pop = [&] {
+    PoolTask task;
+    return queue.Pop(task, 0) ? static_cast<int*>(task.argument) - arguments : -1;
+  };
+  EXPECT_FALSE(push(0));
+  queue.Init();
+  ASSERT_TRUE(push(0) && push(0) && pop() == 0 && pop() == 0);
+  ASSERT_TRUE(push(0) && push(1) && push(2));
+  EXPECT_FALSE(push(3));
+  EXPECT_TRUE(queue.RemoveByArg(&arguments[1]));
+  EXPECT_FALSE(queue.RemoveByArg(&arguments[1]));
+  ASSERT_TRUE(push(3));
+  EXPECT_THAT((std::vector{pop(), pop(), pop(), pop()}), ElementsAre(0, 2, 3, -1));
+}
+
+TEST(ThreadPool, RunsEveryTaskOnceWhileItsSizeChanges) {
+  constexpr int kTasks = 700;
+  SharedThreadPool pool(kSystemAllocator, true, SharedThreadPool::kDefaultWorkers, 3);
+  EXPECT_EQ(pool.GetThreadCount(), 3);
+  std::atomic<int> runs = 0;
+  Job job = [&] { return ++runs; };
+  SyncEvent** events = CreateCompletionEvents(kSystemAllocator, kTasks);
+  for (const int32_t nextSize : {6, 1, 4, SharedThreadPool::kNoWorkers, -1}) {
+    for (int i = 0; i < kTasks; ++i) Submit(pool, job, events[i], i % 3);
+    if (nextSize > 0) pool.SetThreadCount(nextSize);
+    WaitCompletionEvents(events, kTasks);
+    EXPECT_EQ(runs.exchange(0), kTasks);
+    pool.SetThreadCount(nextSize);
+  }
+  EXPECT_EQ(pool.GetThreadCount(), 3);
+  DestroyCompletionEvents(kSystemAllocator.release, events, kTasks);
+}
+
+TEST(ThreadPool, AFullQueueRunsTheTaskInTheCallerAndIgnoresKeep) {
+  Gate gate;
+  const OwnedEvent kept = MakeEvent(EventReset::Manual), last = MakeEvent(EventReset::Manual);
+  const OwnedEvent overflow = MakeEvent(EventReset::Manual);
+  Job unfinished = [] { return 1; };
+  SharedThreadPool pool(kSystemAllocator, true, 1, 1);
+  gate.Block(pool);
+  for (int i = 1; i < SharedThreadPool::kQueueSize; ++i) Submit(pool, unfinished, kept.get(), 0, 1);
+  Submit(pool, unfinished, last.get());
+  Submit(pool, unfinished, overflow.get(), 0, 1);
+  EXPECT_FALSE(IsSet(last));
+  EXPECT_TRUE(IsSet(overflow));
+  EXPECT_FALSE(pool.RunPendingTask(0));
+  gate.Open();
+  Wait(last);
+  EXPECT_FALSE(IsSet(kept));
+}
+
+TEST(ThreadPool, AWorkerPrefersTheKeyOfItsLastTask) {
+  Gate gate;
+  const OwnedEvent done = MakeEvent(EventReset::Manual);
+  const uint64_t keys[] = {1, 7, 2, 7, 1};
+  std::vector<int> order;
+  std::vector<Job> jobs;
+  for (int i = 0; i < 5; ++i) jobs.emplace_back([&order, i] { return order.emplace_back(i); });
+  SharedThreadPool pool(kSystemAllocator, true, 1, 1);
+  gate.Block(pool, 7);
+  for (int i = 0; i < 5; ++i) Submit(pool, jobs[i], i == 2 ? done.get() : nullptr, keys[i]);
+  gate.Open();
+  Wait(done);
+  EXPECT_THAT(order, ElementsAre(1, 3, 0, 4, 2));
+}
+
+TEST(ThreadPool, AFailedAllocationLeavesNoBlockAndNoThread) {
+  const int threadsBefore = ThreadCount();
+  for (int failAt = 0;; ++failAt) {
+    CountingHeap heap;
+    heap.failAt = failAt;
+    IThreadPool* pool = CreateWorkerPool(CountingHeap::Callbacks(), 3, 3);
+    const bool reached = failAt < heap.allocations;
+    EXPECT_EQ(pool == nullptr, reached);
+    ReleaseWorkerPool(pool);
+    EXPECT_TRUE(ThreadCountSettlesAt(threadsBefore));
+    if (!reached) break;
+  }
+}
+
+TEST(ThreadForkJoin, HoldsItsCapacityUntilEveryTaskIsDone) {
+  Gate gate;
+  Job nothing = [] { return 0; };
+  SharedThreadPool pool(kSystemAllocator, true, 2, 2);
+  ForkJoin group(kSystemAllocator, pool, 2);
+  EXPECT_TRUE(group.Fork(RunJob, &nothing, 0) && group.Fork(RunJob, &gate.job, 0));
+  EXPECT_FALSE(group.TryJoin());
+  EXPECT_FALSE(group.Fork(RunJob, &nothing, 0));
+  gate.Open();
+  group.Join();
+  EXPECT_TRUE(group.Fork(RunJob, &nothing, 0));
+  while (!group.TryJoin()) std::this_thread::yield();
+}
+
+TEST(ThreadForkJoin, NestsOnASingleWorker) {
+  SharedThreadPool pool(kSystemAllocator, true, 1, 1);
+  int leaves = 0;
+  Job leaf = [&] { return ++leaves; };
+  Job branch = [&] {
+    ForkJoin inner(kSystemAllocator, pool, 3);
+    while (inner.Fork(RunJob, &leaf, 0)) {
+    }
+    inner.Join();
+    return 0;
+  };
+  ForkJoin outer(kSystemAllocator, pool, 2);
+  while (outer.Fork(RunJob, &branch, 0)) {
+  }
+  outer.Join();
+  EXPECT_EQ(leaves, 6);
+}
+
+}  // namespace
+}  // namespace krv::test
