@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace krv {
 namespace {
 
 constexpr int kOrder = 3;
+
+// What rounding can leave of a zero determinant, in a matrix whose largest entry is 1.
+constexpr float kDeterminantNoise = 32 * std::numeric_limits<float>::epsilon();
 
 float Dot(const Vector3& a, const Vector3& b) { return 0.0F + a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -18,6 +22,12 @@ float Cofactor(const Matrix& m, int row, int column) {
   const int right = column == 2 ? 1 : 2;
   const float minor = 0.0F + top[left] * bottom[right] - top[right] * bottom[left];
   return (row + column) % 2 == 0 ? minor : -minor;
+}
+
+// x, y and z of the three primaries, one in each column.
+Matrix ChromaticityMatrix(const float (&chromaticities)[8]) {
+  const auto [xR, yR, xG, yG, xB, yB, xW, yW] = chromaticities;
+  return {{{xR, xG, xB}, {yR, yG, yB}, {1 - (xR + yR), 1 - (xG + yG), 1 - (xB + yB)}}};
 }
 
 }  // namespace
@@ -43,15 +53,27 @@ Vector3 Multiply(const Vector3& row, const Matrix& m) {
 
 Matrix Multiply(const Matrix& a, const Matrix& b) { return {Multiply(a[0], b), Multiply(a[1], b), Multiply(a[2], b)}; }
 
-bool IsFinite(const Matrix& m) {
-  return std::all_of(m.begin(), m.end(), [](const Vector3& row) {
-    return std::isfinite(row[0]) && std::isfinite(row[1]) && std::isfinite(row[2]);
-  });
+bool IsFinite(const Vector3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+bool IsFinite(const Matrix& m) { return IsFinite(m[0]) && IsFinite(m[1]) && IsFinite(m[2]); }
+
+bool IsInvertible(const Matrix& m) {
+  float largest = 0;
+  for (const Vector3& row : m) {
+    for (const float entry : row) largest = std::max(largest, std::abs(entry));
+  }
+  const float determinant = MatrixDeterminant(m);
+  return std::isfinite(determinant) && std::abs(determinant) > kDeterminantNoise * largest * largest * largest;
+}
+
+bool HasUsablePrimaries(const FrameDescriptor& frame) {
+  return IsInvertible(ChromaticityMatrix(frame.customPrimaries)) &&
+         IsInvertible(PrimariesToXyzMatrix(frame.customPrimaries));
 }
 
 Matrix PrimariesToXyzMatrix(const float (&chromaticities)[8]) {
   const auto [xR, yR, xG, yG, xB, yB, xW, yW] = chromaticities;
-  Matrix m{{{xR, xG, xB}, {yR, yG, yB}, {1 - (xR + yR), 1 - (xG + yG), 1 - (xB + yB)}}};
+  Matrix m = ChromaticityMatrix(chromaticities);
   const Vector3 white{xW / yW, 1, (1 - (xW + yW)) / yW};
   const Matrix inverse = InvertMatrix(m);
   for (int c = 0; c < kOrder; ++c) {

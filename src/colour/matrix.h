@@ -12,13 +12,21 @@ using Matrix = std::array<Vector3, 3>;  // [row][column]; applies to a column ve
 
 float MatrixDeterminant(const Matrix& m);
 
-// A singular matrix gives infinities or NaNs: see IsFinite.
+// A singular matrix gives infinities, NaNs or magnified rounding noise: see IsInvertible.
 Matrix InvertMatrix(const Matrix& m);
 
 Matrix Multiply(const Matrix& a, const Matrix& b);
 Vector3 Multiply(const Vector3& row, const Matrix& m);
 
+bool IsFinite(const Vector3& v);
 bool IsFinite(const Matrix& m);
+
+// False when m is not finite, or when its determinant is so small beside its entries that it may be rounding noise.
+bool IsInvertible(const Matrix& m);
+
+// Whether a frame's primaries and white point give an invertible matrix to CIE XYZ. They do not when three of the four
+// lie on one line, or when the white point's y is 0.
+bool HasUsablePrimaries(const FrameDescriptor& frame);
 
 // From linear RGB to CIE XYZ, white at Y = 1. The chromaticities are xR, yR, xG, yG, xB, yB, xW, yW.
 Matrix PrimariesToXyzMatrix(const float (&chromaticities)[8]);

@@ -1,9 +1,13 @@
 #include "engine/register_conversions.h"
 
+#include "convert/rgbyuv/register_rgbyuv.h"
 #include "ops/op_id.h"
 
 namespace krv {
 
-void RegisterConversions(ConversionTable& table) { SetRow(table.Op(kOpRowCopy), Lane::Direct, CopyRow); }
+void RegisterConversions(ConversionTable& table) {
+  RegisterRgbYuv(table);
+  SetRow(table.Op(kOpRowCopy), Lane::Direct, CopyRow);
+}
 
 }  // namespace krv
