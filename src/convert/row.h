@@ -7,22 +7,12 @@
 #include <cstdint>
 
 #include "format/layouts.h"
+#include "kernels/common/core.h"
 #include "stage/conversion_table.h"
 
 namespace krv {
 
-// A core maps one Colour to another and knows no layout. If it has coefficients, it names their block `Params` and is
-// constructed from it.
-template <class Core>
-Core MakeCore([[maybe_unused]] const void* params) {
-  if constexpr (requires { typename Core::Params; }) {
-    return Core{*static_cast<const typename Core::Params*>(params)};
-  } else {
-    return Core{};
-  }
-}
-
-// Alpha passes around the core: it is carried when both layouts have it, and opaque otherwise.
+// The core maps one Colour to another. Alpha passes around it: carried when both layouts have it, else opaque.
 template <class SourceLayout, class Core, class SinkLayout>
 struct Row {
   using Source = SourceLayout;

@@ -78,6 +78,9 @@ enum class Fourth : uint8_t {
   Padding,  // never read, written 0
 };
 
+template <class T>
+inline constexpr T kOpaqueSample = std::is_floating_point_v<T> ? T{1} : std::numeric_limits<T>::max();
+
 // Whole samples side by side in one plane.
 template <Format kId, class T, Offsets kAt, Fourth kFourthIs, std::endian kOrder = std::endian::little>
 struct Interleaved {
@@ -89,7 +92,6 @@ struct Interleaved {
   static constexpr Fourth kFourth = kFourthIs;
   static constexpr bool kHasAlpha = kFourth == Fourth::Alpha;
   static constexpr int kSamples = kFourth == Fourth::Absent ? 3 : 4;
-  static constexpr T kMaximum = std::is_floating_point_v<T> ? T{1} : std::numeric_limits<T>::max();
 
   static Pixel<Value> Load(ConstPlanes src, ptrdiff_t x) {
     const auto at = [&](int offset) { return SwapIfBigEndian(LoadSample<T>(src[0], x * kSamples + offset), kOrder); };
@@ -103,7 +105,7 @@ struct Interleaved {
     };
     for (int c = 0; c < kColourComponents; ++c) put(kAt.of[c], static_cast<T>(pixel.colour[c]));
     if constexpr (kFourth == Fourth::Alpha) put(kAt.Fourth(), pixel.alpha);
-    if constexpr (kFourth == Fourth::Opaque) put(kAt.Fourth(), kMaximum);
+    if constexpr (kFourth == Fourth::Opaque) put(kAt.Fourth(), kOpaqueSample<T>);
     if constexpr (kFourth == Fourth::Padding) put(kAt.Fourth(), 0);
   }
 };

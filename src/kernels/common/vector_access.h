@@ -12,6 +12,7 @@
 
 // For the pieces of a kernel: its loop must contain no call.
 #define KRV_INLINE [[gnu::always_inline]] inline
+#define KRV_INLINE_LAMBDA __attribute__((always_inline))
 
 namespace krv {
 
