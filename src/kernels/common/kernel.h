@@ -14,10 +14,10 @@
 // It may return lanes of any type. If it would run out of registers, it asks for narrower steps with `kWideStep`.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "base/arithmetic.h"
 #include "format/layouts.h"
 #include "kernels/common/core.h"
 #include "kernels/common/vector_access.h"
@@ -35,22 +35,29 @@ struct StepKernel {
   static constexpr int32_t kGranularity = kMultiple;
 
   template <AccessVariant kForm>
-  [[gnu::flatten]] static void Run(Planes dst, ConstPlanes src, int32_t count, [[maybe_unused]] const void* params) {
-    RunWith<kForm>(dst, src, count, MakeCore<Core>(params)...);
+  static void Run(Planes dst, ConstPlanes src, int32_t count, const void* params) {
+    const int32_t wide = RoundDown(count, kWide);
+    RunSteps<kWide, kForm>(dst, src, 0, wide, MakeCore<Core>(params)...);
+    if constexpr (kMultiple % kWide != 0) {
+      if (wide < count) RunShortSteps(dst, src, wide, count, params);
+    }
   }
 
  private:
+  // The short steps may leave the 16-byte grid, so they take no aligned form, and one copy serves all six.
+  [[gnu::noinline]] static void RunShortSteps(Planes dst, ConstPlanes src, ptrdiff_t begin, ptrdiff_t end,
+                                              [[maybe_unused]] const void* params) {
+    RunSteps<kMultiple, AccessVariant::UnalignedToUnaligned>(dst, src, begin, end, MakeCore<Core>(params)...);
+  }
+
   // The core and the pointers are local copies: stores through dst could alias the block and the pointer arrays.
-  template <AccessVariant kForm>
-  KRV_INLINE static void RunWith(Planes dst, ConstPlanes src, int32_t count, const Core&... core) {
-    std::array<uint8_t*, kDstPlanes> to;
-    std::array<const uint8_t*, kSrcPlanes> from;
+  template <int kPixels, AccessVariant kForm>
+  KRV_INLINE static void RunSteps(Planes dst, ConstPlanes src, ptrdiff_t begin, ptrdiff_t end, const Core&... core) {
+    uint8_t* to[kDstPlanes];
+    const uint8_t* from[kSrcPlanes];
     for (int p = 0; p < kDstPlanes; ++p) to[p] = dst[p];
     for (int p = 0; p < kSrcPlanes; ++p) from[p] = src[p];
-
-    ForEachStep<kWide, kMultiple, kForm>(count, [&](auto step, ptrdiff_t x) KRV_INLINE_LAMBDA {
-      Body::Convert(step, to.data(), from.data(), x, core...);
-    });
+    for (ptrdiff_t x = begin; x < end; x += kPixels) Body::Convert(Step<kPixels, kForm>{}, to, from, x, core...);
   }
 };
 

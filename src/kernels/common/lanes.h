@@ -1,11 +1,11 @@
-// The samples of one kernel step, in as many vectors as they fill, and the ways to rearrange them. Every loop here has
-// a constant count, so that a Lanes only ever lives in registers.
+// The samples of one kernel step, in as many vectors as they fill, and the ways to rearrange them. Every index is a
+// constant once it is inlined, so that a Lanes only ever lives in registers.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "kernels/common/vector_access.h"
 #include "kernels/common/vector_math.h"
@@ -27,78 +27,81 @@ struct Lanes {
   KRV_INLINE VectorOf<T> operator[](int i) const { return vectors[i]; }
 
   // The second vector of pair i. A lone vector stands in for its missing partner.
-  KRV_INLINE VectorOf<T> Partner(int i) const { return vectors[std::min(2 * i + 1, kVectors - 1)]; }
+  KRV_INLINE VectorOf<T> Partner(int i) const { return vectors[2 * i + 1 < kVectors ? 2 * i + 1 : 2 * i]; }
 };
+
+// The lanes whose vector i is f(i). Unlike a loop this dissolves at once, which makes kernels quicker to compile.
+template <class T, int kCount, class Function, int... kIndex>
+KRV_INLINE Lanes<T, kCount> Generate(const Function& f, std::integer_sequence<int, kIndex...> /*indices*/) {
+  return {{f(kIndex)...}};
+}
+
+template <class T, int kCount, class Function>
+KRV_INLINE Lanes<T, kCount> Generate(const Function& f) {
+  return Generate<T, kCount>(f, std::make_integer_sequence<int, Lanes<T, kCount>::kVectors>{});
+}
 
 // Applies f to the first vectors of its arguments, then to the second ones, and so on. Its results hold lanes of To.
 template <class To, class Function, class T, int kCount, class... More>
 KRV_INLINE Lanes<To, kCount> Map(const Function& f, const Lanes<T, kCount>& lanes, const More&... more) {
   static_assert(sizeof(To) == sizeof(T));
-  Lanes<To, kCount> result;
-  for (int i = 0; i < result.kVectors; ++i) result[i] = f(lanes[i], more[i]...);
-  return result;
+  return Generate<To, kCount>([&](int i) KRV_INLINE_LAMBDA { return f(lanes[i], more[i]...); });
 }
 
 template <class T, int kCount>
 KRV_INLINE Lanes<T, kCount> Filled(T value) {
-  Lanes<T, kCount> result;
-  for (VectorOf<T>& vector : result.vectors) {
+  return Generate<T, kCount>([&](int /*i*/) KRV_INLINE_LAMBDA {
     if constexpr (std::is_floating_point_v<T>) {
-      vector = _mm_set1_ps(value);
+      return _mm_set1_ps(value);
     } else {
-      vector = SplatLanes<T>(value);
+      return SplatLanes<T>(value);
     }
-  }
-  return result;
+  });
 }
 
 // The same bytes as lanes of another type.
 template <class To, class T, int kCount>
 KRV_INLINE auto As(const Lanes<T, kCount>& lanes) {
-  Lanes<To, Lanes<T, kCount>::kBytes / int{sizeof(To)}> result;
-  for (int i = 0; i < result.kVectors; ++i) result[i] = reinterpret_cast<VectorOf<To>>(lanes[i]);
-  return result;
+  return Generate<To, Lanes<T, kCount>::kBytes / int{sizeof(To)}>(
+      [&](int i) KRV_INLINE_LAMBDA { return reinterpret_cast<VectorOf<To>>(lanes[i]); });
 }
 
 // Samples `index` to `index + kCount - 1` of a row, and no other byte.
 template <class T, int kCount, AccessVariant kForm>
 KRV_INLINE Lanes<T, kCount> LoadLanes(const uint8_t* row, ptrdiff_t index) {
-  Lanes<uint8_t, Lanes<T, kCount>::kBytes> bytes;
-  constexpr int kLast = (bytes.kVectors - 1) * kVectorBytes;
+  constexpr int kBytes = Lanes<T, kCount>::kBytes;
   const uint8_t* p = row + index * ptrdiff_t{sizeof(T)};
-  for (int i = 0; i < bytes.kVectors - 1; ++i) bytes[i] = LoadVector<kForm>(p + i * kVectorBytes);
-  bytes[bytes.kVectors - 1] = LoadVector<kForm, bytes.kBytes - kLast>(p + kLast);
-  return As<T>(bytes);
+  return Generate<T, kCount>([p](int i) KRV_INLINE_LAMBDA {
+    const uint8_t* at = p + i * kVectorBytes;
+    return reinterpret_cast<VectorOf<T>>(i < kBytes / kVectorBytes ? LoadVector<kForm>(at)
+                                                                   : LoadVector<kForm, kBytes % kVectorBytes>(at));
+  });
 }
 
-template <AccessVariant kForm, class T, int kCount>
+template <AccessVariant kForm, int kFirst = 0, class T, int kCount>
 KRV_INLINE void StoreLanes(uint8_t* row, ptrdiff_t index, const Lanes<T, kCount>& lanes) {
-  using Bytes = Lanes<uint8_t, Lanes<T, kCount>::kBytes>;
-  constexpr int kLast = (Bytes::kVectors - 1) * kVectorBytes;
-  const Bytes bytes = As<uint8_t>(lanes);
-  uint8_t* p = row + index * ptrdiff_t{sizeof(T)};
-  for (int i = 0; i < Bytes::kVectors - 1; ++i) StoreVector<kForm>(p + i * kVectorBytes, bytes[i]);
-  StoreVector<kForm, Bytes::kBytes - kLast>(p + kLast, bytes[Bytes::kVectors - 1]);
+  constexpr int kOffset = kFirst * kVectorBytes;
+  constexpr int kLeft = Lanes<T, kCount>::kBytes - kOffset;
+  StoreVector<kForm, kLeft>(row + index * ptrdiff_t{sizeof(T)} + kOffset, reinterpret_cast<IntVector>(lanes[kFirst]));
+  if constexpr (kLeft > kVectorBytes) StoreLanes<kForm, kFirst + 1>(row, index, lanes);
 }
 
 // a0, b0, a1, b1 and so on.
 template <class T, int kCount>
 KRV_INLINE Lanes<T, 2 * kCount> Zip(const Lanes<T, kCount>& a, const Lanes<T, kCount>& b) {
-  Lanes<T, 2 * kCount> result;
-  for (int i = 0; i < result.kVectors; ++i) {
+  return Generate<T, 2 * kCount>([&](int i) KRV_INLINE_LAMBDA {
     const VectorOf<T> x = a[i / 2];
     const VectorOf<T> y = b[i / 2];
     if constexpr (std::is_floating_point_v<T>) {
-      result[i] = i % 2 == 0 ? _mm_unpacklo_ps(x, y) : _mm_unpackhi_ps(x, y);
+      return i % 2 == 0 ? _mm_unpacklo_ps(x, y) : _mm_unpackhi_ps(x, y);
     } else if constexpr (sizeof(T) == 4) {
-      result[i] = i % 2 == 0 ? _mm_unpacklo_epi32(x, y) : _mm_unpackhi_epi32(x, y);
+      return i % 2 == 0 ? _mm_unpacklo_epi32(x, y) : _mm_unpackhi_epi32(x, y);
     } else if constexpr (sizeof(T) == 2) {
-      result[i] = i % 2 == 0 ? _mm_unpacklo_epi16(x, y) : _mm_unpackhi_epi16(x, y);
+      return i % 2 == 0 ? _mm_unpacklo_epi16(x, y) : _mm_unpackhi_epi16(x, y);
     } else {
-      result[i] = i % 2 == 0 ? _mm_unpacklo_epi8(x, y) : _mm_unpackhi_epi8(x, y);
+      return i % 2 == 0 ? _mm_unpacklo_epi8(x, y) : _mm_unpackhi_epi8(x, y);
     }
-  }
-  return result;
+  });
 }
 
 // The same values in lanes of another type. Narrowing saturates, and takes words as signed; between int16_t and
@@ -119,13 +122,11 @@ KRV_INLINE Lanes<To, kCount> Convert(const Lanes<T, kCount>& lanes) {
   } else if constexpr (sizeof(To) > sizeof(T)) {
     return As<To>(Zip(lanes, Filled<T, kCount>(0)));
   } else {
-    Lanes<To, kCount> result;
-    for (int i = 0; i < result.kVectors; ++i) {
-      if constexpr (std::is_same_v<To, uint8_t>) result[i] = _mm_packus_epi16(lanes[2 * i], lanes.Partner(i));
-      if constexpr (std::is_same_v<To, int16_t>) result[i] = _mm_packs_epi32(lanes[2 * i], lanes.Partner(i));
-      if constexpr (std::is_same_v<To, uint16_t>) result[i] = SaturateToWords(lanes[2 * i], lanes.Partner(i));
-    }
-    return result;
+    return Generate<To, kCount>([&](int i) KRV_INLINE_LAMBDA -> IntVector {
+      if constexpr (std::is_same_v<To, uint8_t>) return _mm_packus_epi16(lanes[2 * i], lanes.Partner(i));
+      if constexpr (std::is_same_v<To, int16_t>) return _mm_packs_epi32(lanes[2 * i], lanes.Partner(i));
+      if constexpr (std::is_same_v<To, uint16_t>) return SaturateToWords(lanes[2 * i], lanes.Partner(i));
+    });
   }
 }
 
@@ -148,9 +149,8 @@ KRV_INLINE Lanes<T, kCount / 2> Unzip(const Lanes<T, kCount>& lanes) {
   } else {
     constexpr int kOrder = _MM_SHUFFLE(2 + kWhich, kWhich, 2 + kWhich, kWhich);
     const Lanes<int32_t, kCount> dwords = As<int32_t>(lanes);
-    Lanes<int32_t, kCount / 2> result;
-    for (int i = 0; i < result.kVectors; ++i) result[i] = PickDwords<kOrder>(dwords[2 * i], dwords.Partner(i));
-    return As<T>(result);
+    return As<T>(Generate<int32_t, kCount / 2>(
+        [&](int i) KRV_INLINE_LAMBDA { return PickDwords<kOrder>(dwords[2 * i], dwords.Partner(i)); }));
   }
 }
 

@@ -1,5 +1,5 @@
-// Pixels of three samples straddle the vectors. These routines load them as pixels of four samples and store them from
-// such, touching no byte outside the step.
+// Pixels of three samples straddle the vectors. These routines spread them to pixels of four samples and close them up
+// again, touching no byte outside the step.
 #pragma once
 
 #include <cstddef>
@@ -20,17 +20,14 @@ KRV_INLINE IntVector LoadTripleRun(const uint8_t* p, bool last) {
 
 // The fourth sample of each pixel means nothing.
 template <class T, int kPixels>
-KRV_INLINE Lanes<T, 4 * kPixels> LoadTriples(const uint8_t* row, ptrdiff_t x) {
-  const uint8_t* p = row + x * 3 * ptrdiff_t{sizeof(T)};
-  Lanes<T, 4 * kPixels> pixels;
-  for (int i = 0; i < pixels.kVectors; ++i) {
-    pixels[i] = LoadTripleRun(p + i * kTripleRunBytes, i == pixels.kVectors - 1);
-    if constexpr (sizeof(T) == 1) {
-      const IntVector evensThenOdds = PickDwords<_MM_SHUFFLE(3, 1, 2, 0)>(pixels[i], _mm_slli_epi64(pixels[i], 8));
-      pixels[i] = _mm_shuffle_epi32(evensThenOdds, _MM_SHUFFLE(3, 1, 2, 0));
-    }
-  }
-  return pixels;
+KRV_INLINE Lanes<T, 4 * kPixels> LoadTriples(const uint8_t* row, ptrdiff_t firstSample) {
+  const uint8_t* p = row + firstSample * ptrdiff_t{sizeof(T)};
+  return Generate<T, 4 * kPixels>([p](int i) KRV_INLINE_LAMBDA -> IntVector {
+    const IntVector run = LoadTripleRun(p + i * kTripleRunBytes, i == Lanes<T, 4 * kPixels>::kVectors - 1);
+    if (sizeof(T) == 2) return run;
+    const IntVector evensThenOdds = PickDwords<_MM_SHUFFLE(3, 1, 2, 0)>(run, _mm_slli_epi64(run, 8));
+    return _mm_shuffle_epi32(evensThenOdds, _MM_SHUFFLE(3, 1, 2, 0));
+  });
 }
 
 // Drops the fourth samples. That leaves the run in the middle of the vector, with two zero bytes on either side.
@@ -43,18 +40,16 @@ KRV_INLINE IntVector CloseTripleRun(IntVector pixels) {
   return _mm_shufflelo_epi16(halves, _MM_SHUFFLE(2, 1, 0, 3));
 }
 
-template <AccessVariant kForm, class T, int kSamples>
-KRV_INLINE void StoreTriples(uint8_t* row, ptrdiff_t x, const Lanes<T, kSamples>& pixels) {
-  const auto run = [&](int i)
-                       KRV_INLINE_LAMBDA { return i < pixels.kVectors ? CloseTripleRun<T>(pixels[i]) : IntVector{}; };
-  Lanes<T, kSamples / 4 * 3> packed;
-  for (int i = 0; i < packed.kVectors; ++i) {
-    const int first = i + i / 3;  // four runs fill three vectors
-    if (i % 3 == 0) packed[i] = _mm_srli_si128(run(first), 2) | _mm_slli_si128(run(first + 1), 10);
-    if (i % 3 == 1) packed[i] = _mm_srli_si128(run(first), 6) | _mm_slli_si128(run(first + 1), 6);
-    if (i % 3 == 2) packed[i] = _mm_srli_si128(run(first), 10) | _mm_slli_si128(run(first + 1), 2);
-  }
-  StoreLanes<kForm>(row, 3 * x, packed);
+template <class T, int kSamples>
+KRV_INLINE Lanes<T, kSamples / 4 * 3> CloseTriples(const Lanes<T, kSamples>& pixels) {
+  const auto runs = Map<T>([](IntVector x) { return CloseTripleRun<T>(x); }, pixels);
+  return Generate<T, kSamples / 4 * 3>([&](int i) KRV_INLINE_LAMBDA {
+    const int run = i + i / 3;  // four runs fill three vectors
+    const IntVector next = run + 1 < runs.kVectors ? runs[run + 1] : IntVector{};
+    if (i % 3 == 0) return _mm_srli_si128(runs[run], 2) | _mm_slli_si128(next, 10);
+    if (i % 3 == 1) return _mm_srli_si128(runs[run], 6) | _mm_slli_si128(next, 6);
+    return _mm_srli_si128(runs[run], 10) | _mm_slli_si128(next, 2);
+  });
 }
 
 }  // namespace krv

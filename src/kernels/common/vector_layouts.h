@@ -70,7 +70,7 @@ struct InterleavedVectors {
   template <int kPixels, AccessVariant kForm>
   KRV_INLINE static Lanes<T, 4 * kPixels> LoadQuads(Step<kPixels, kForm> /*step*/, ConstPlanes src, ptrdiff_t x) {
     if constexpr (kFourth == Fourth::Absent) {
-      return LoadTriples<T, kPixels>(src[0], x);
+      return LoadTriples<T, kPixels>(src[0], 3 * x);
     } else {
       return LoadLanes<T, 4 * kPixels, kForm>(src[0], 4 * x);
     }
@@ -80,7 +80,7 @@ struct InterleavedVectors {
   KRV_INLINE static void StoreQuads(Step<kPixels, kForm> /*step*/, Planes dst, ptrdiff_t x,
                                     const Lanes<T, 4 * kPixels>& quads) {
     if constexpr (kFourth == Fourth::Absent) {
-      StoreTriples<kForm>(dst[0], x, quads);
+      StoreLanes<kForm>(dst[0], 3 * x, CloseTriples(quads));
     } else {
       StoreLanes<kForm>(dst[0], 4 * x, quads);
     }
