@@ -1,20 +1,30 @@
 #include "engine/conversion_stage.h"
 
-#include "convert/rgbyuv/rgb_to_yuv_params.h"
-#include "convert/rgbyuv/yuv_to_rgb_params.h"
+#include "convert/rgbyuv/rgb_to_yuv_simd_params.h"
+#include "convert/rgbyuv/yuv_to_rgb_simd_params.h"
 
 namespace krv {
 namespace {
 
-// Builds the rows' block. Coefficients that the fixed-point lane cannot represent move the stage to the float lane.
-template <class Params>
+template <class Block, class Params, class BuildSimd>
+Status SetupSimdBlock(StageNode& node, const Allocator& allocator, const Params& params, BuildSimd buildSimd) {
+  auto* block = AttachParams<Block>(node.mainPass, allocator);
+  if (block == nullptr) return Status::OutOfMemory;
+  buildSimd(*block, params);
+  return Status::Ok;
+}
+
+// Builds the rows' block, and from it the kernels' block of the stage's lane. Coefficients that the fixed-point lane
+// cannot represent move the stage to the float lane.
+template <class FixedBlock, class FloatBlock, class Params, class BuildSimd>
 Status SetupBlocks(StageNode& node, const Allocator& allocator, const ConversionRequest& request,
-                   Status (*build)(Params&, const ConversionRequest&)) {
+                   Status (*build)(Params&, const ConversionRequest&), BuildSimd buildSimd) {
   auto* params = AttachParams<Params>(node.tailPass, allocator);
   if (params == nullptr) return Status::OutOfMemory;
   KRV_TRY(build(*params, request));
   if (!params->fitsFixedLane) node.lane = Lane::Float;
-  return Status::Ok;
+  return node.lane == Lane::Float ? SetupSimdBlock<FloatBlock>(node, allocator, *params, buildSimd)
+                                  : SetupSimdBlock<FixedBlock>(node, allocator, *params, buildSimd);
 }
 
 }  // namespace
@@ -24,8 +34,16 @@ Status SetupConversionStage(StageNode& node, const Allocator& allocator, const C
   const auto converts = [&](Family from, Family to) {
     return request.sourceFamily == from && request.destinationFamily == to;
   };
-  if (converts(Family::Rgb, Family::Yuv)) return SetupBlocks(node, allocator, request, BuildRgbYuvParams);
-  if (converts(Family::Yuv, Family::Rgb)) return SetupBlocks(node, allocator, request, BuildYuvRgbParams);
+  if (converts(Family::Rgb, Family::Yuv)) {
+    return SetupBlocks<RgbYuvParamsFixed, RgbYuvParamsFloat>(
+        node, allocator, request, BuildRgbYuvParams,
+        [](auto& block, const auto& params) { BuildRgbYuvSimdParams(block, params); });
+  }
+  if (converts(Family::Yuv, Family::Rgb)) {
+    return SetupBlocks<YuvRgbParamsFixed, YuvRgbParamsFloat>(
+        node, allocator, request, BuildYuvRgbParams,
+        [](auto& block, const auto& params) { BuildYuvRgbSimdParams(block, params); });
+  }
   return Status::Ok;
 }
 

@@ -7,10 +7,14 @@ namespace krv {
 
 void RegisterRgbToYuvRows(ConversionTable& table);
 void RegisterYuvToRgbRows(ConversionTable& table);
+void RegisterRgbToYuvKernels(ConversionTable& table);
+void RegisterYuvToRgbKernels(ConversionTable& table);
 
 inline void RegisterRgbYuv(ConversionTable& table) {
   RegisterRgbToYuvRows(table);
   RegisterYuvToRgbRows(table);
+  RegisterRgbToYuvKernels(table);
+  RegisterYuvToRgbKernels(table);
 }
 
 }  // namespace krv

@@ -33,6 +33,7 @@ Status BuildRgbYuvParams(RgbYuvParams& params, const ConversionRequest& request)
   const auto isNegative = [](const FixedTerm& term) { return term.multiplier < 0; };
   params.fitsFixedLane = params.luma.postShift >= 1 && std::ranges::none_of(params.luma.terms, isNegative);
 
+  params.depth = depth;
   params.lower = request.black[kY];
   params.lumaUpper = request.white[kY];
   params.chromaUpper = request.white[kV];

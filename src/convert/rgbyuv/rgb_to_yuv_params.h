@@ -22,6 +22,7 @@ struct RgbYuvParams {
   FixedSum<1> u;
   FixedSum<1> v;
 
+  int32_t depth;
   int32_t lower;
   int32_t lumaUpper;
   int32_t chromaUpper;

@@ -38,6 +38,7 @@ Status BuildYuvRgbParams(YuvRgbParams& params, const ConversionRequest& request)
   params.blue = ToFixedSum<1>({params.uToB}, ChromaFormat(depth), depth);
   params.fitsFixedLane = std::min({params.red.postShift, params.green.postShift, params.blue.postShift}) >= 1;
 
+  params.depth = depth;
   params.lower = request.black[0];
   params.upper = request.white[0];
   params.chromaBias = NeutralChroma(depth);

@@ -22,6 +22,7 @@ struct YuvRgbParams {
   FixedSum<2> green;   // of U and V
   FixedSum<1> blue;    // of U
 
+  int32_t depth;
   int32_t lower;
   int32_t upper;
   int32_t chromaBias;

@@ -1,95 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "base/arithmetic.h"
+#include "convert/rgbyuv/conversion.h"
 #include "convert/rgbyuv/rgb_to_yuv_params.h"
 #include "convert/rgbyuv/yuv_to_rgb_params.h"
-#include "engine/conversion_stage.h"
-#include "support/stages.h"
 
-namespace krv::test {
+namespace krv::test::rgbyuv {
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-using Triple = std::array<int32_t, 3>;  // R, G, B or Y, U, V
-
-constexpr std::array kLanes{Lane::Fixed, Lane::Float};
-
-FrameDescriptor WithWeights(float kr, float kb) {
-  FrameDescriptor frame = Colourimetry();
-  frame.kr = kr;
-  frame.kb = kb;
-  return frame;
-}
-
-FrameDescriptor WithPrimaries(const std::array<float, 8>& chromaticities) {
-  FrameDescriptor frame = Colourimetry();
-  std::ranges::copy(chromaticities, frame.customPrimaries);
-  return frame;
-}
-
-struct Conversion {
-  Format from;
-  Format to;
-  Lane lane = Lane::Fixed;
-  bool fullRange = true;
-  FrameDescriptor source = Colourimetry();
-  FrameDescriptor destination = Colourimetry();
-
-  Status SetUp(StageNode& node) const {
-    ConversionRequest request = RequestFor(from, to, lane, fullRange);
-    request.sourceDescriptor = &source;
-    request.destinationDescriptor = &destination;
-    return SetupConversionStage(node, kSystemAllocator, request);
-  }
-
-  template <class Params>
-  Params Coefficients() const {
-    OwnedNode node;
-    EXPECT_EQ(SetUp(node), Status::Ok);
-    return *static_cast<const Params*>(node.tailPass.params);
-  }
-
-  // One pixel. The samples of a planar format stand side by side, in the order of their planes.
-  Bytes OfBytes(const Bytes& pixel) const {
-    OwnedNode node;
-    EXPECT_EQ(SetUp(node), Status::Ok);
-    const FormatDescription& sink = DescriptionOf(to);
-    Bytes result(sink.planeCount * RowBytes(sink, 0, 1));
-    std::array<uint8_t*, 3> dst{};
-    std::array<const uint8_t*, 3> src{};
-    for (int p = 0; p < sink.planeCount; ++p) dst[p] = &result[p * RowBytes(sink, 0, 1)];
-    for (int p = 0; p < DescriptionOf(from).planeCount; ++p) src[p] = &pixel[p * RowBytes(DescriptionOf(from), 0, 1)];
-    const RowFunction row = RegisteredTable().Find(from, to)->Slot(KernelLevel::Scalar, node.lane).row;
-    row(dst.data(), src.data(), 1, node.tailPass.params);
-    return result;
-  }
-
-  // One pixel between planar formats.
-  Triple Of(Triple colour) const {
-    const bool fromYuv = DescriptionOf(from).family == Family::Yuv;
-    const size_t size = RowBytes(DescriptionOf(from), 0, 1);
-    if (fromYuv) std::swap(colour[1], colour[2]);
-    Bytes pixel(3 * size);
-    for (size_t c = 0; c < 3; ++c) std::memcpy(&pixel[c * size], &colour[c], size);
-    pixel = OfBytes(pixel);
-    for (size_t c = 0; c < 3; ++c) std::memcpy(&colour[c], &pixel[c * size], size);
-    if (!fromYuv) std::swap(colour[1], colour[2]);
-    return colour;
-  }
-};
-
-Bytes BytesOf(const std::array<float, 4>& pixel) {
-  Bytes bytes(sizeof pixel);
-  std::memcpy(bytes.data(), pixel.data(), sizeof pixel);
-  return bytes;
-}
 
 template <size_t kTerms>
 std::vector<int32_t> Shifts(const FixedSum<kTerms>& sum) {
@@ -164,10 +85,10 @@ TEST(RgbYuvRows, PackedPixels) {
       {W410, DPX10, {0xFF, 3, 0, 2, 0, 2}, {0xFF, 0xFF, 0xFF, 0xFC}},
   };
   for (const Lane lane : kLanes) {
-    for (const Case& c : cases) EXPECT_EQ((Conversion{c.from, c.to, lane}.OfBytes(c.in)), c.out);
+    for (const Case& c : cases) EXPECT_EQ((Conversion{c.from, c.to, lane}.Run(c.in)), c.out);
   }
   constexpr float kBlack = 16.0F / 255;
-  EXPECT_EQ((Conversion{YV24, B32F, Lane::Float, false}.OfBytes({0, 128, 128})), BytesOf({kBlack, kBlack, kBlack, 1}));
+  EXPECT_EQ((Conversion{YV24, B32F, Lane::Float, false}.Run({0, 128, 128})), BytesOf({kBlack, kBlack, kBlack, 1}));
 }
 
 TEST(RgbYuvRows, ChromaSaturatesWhenLumaPassesFullScale) {
@@ -234,4 +155,4 @@ TEST(RgbYuvCoefficients, SingularMatricesAreRefused) {
 }
 
 }  // namespace
-}  // namespace krv::test
+}  // namespace krv::test::rgbyuv
