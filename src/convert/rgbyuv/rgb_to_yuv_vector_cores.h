@@ -36,7 +36,6 @@ struct RgbToYuvVectorFixed8 {
 struct RgbToYuvVectorFixedDeep {
   using Params = RgbYuvParamsFixed;
   using Input = uint16_t;
-  static constexpr int kWideStep = 8;
   Params::FormDeep form;
 
   explicit RgbToYuvVectorFixedDeep(const Params& params) : form(params.formDeep) {}
@@ -97,7 +96,6 @@ struct RgbToYuvVectorFloat8 {
 struct RgbToYuvVectorFloatDeep {
   using Params = RgbYuvParamsFloat;
   using Input = float;
-  static constexpr int kWideStep = 8;
   Params params;
 
   template <int kPixels>

@@ -12,7 +12,6 @@ namespace {
 struct YuvToUnitRgbVector {
   using Params = YuvRgbParamsFloat;
   using Input = float;
-  static constexpr int kWideStep = 4;
   Params params;
 
   template <int kPixels>

@@ -36,7 +36,6 @@ struct YuvToRgbVectorFixed8 {
 struct YuvToRgbVectorFixedDeep {
   using Params = YuvRgbParamsFixed;
   using Input = uint16_t;
-  static constexpr int kWideStep = 8;
   Params::FormDeep form;
 
   explicit YuvToRgbVectorFixedDeep(const Params& params) : form(params.formDeep) {}
@@ -80,7 +79,6 @@ struct YuvToRgbVectorFloat8 {
 struct YuvToRgbVectorFloatDeep {
   using Params = YuvRgbParamsFloat;
   using Input = float;
-  static constexpr int kWideStep = 8;
   Params params;
 
   template <int kPixels>
