@@ -1,5 +1,6 @@
 #include "engine/conversion_stage.h"
 
+#include "convert/repack/float_yuv_params.h"
 #include "convert/rgbyuv/rgb_to_yuv_simd_params.h"
 #include "convert/rgbyuv/yuv_to_rgb_simd_params.h"
 
@@ -27,6 +28,14 @@ Status SetupBlocks(StageNode& node, const Allocator& allocator, const Conversion
                                   : SetupSimdBlock<FixedBlock>(node, allocator, *params, buildSimd);
 }
 
+// Of the routines between YUV formats, only those of Y32F read their blocks.
+Status SetupFloatYuvBlocks(StageNode& node, const Allocator& allocator, const ConversionRequest& request) {
+  auto* params = AttachParams<FloatYuvScaleRowParams>(node.tailPass, allocator);
+  if (params == nullptr) return Status::OutOfMemory;
+  BuildFloatYuvScaleRowParams(*params, request);
+  return SetupSimdBlock<FloatYuvScaleParams>(node, allocator, request, BuildFloatYuvScaleParams);
+}
+
 }  // namespace
 
 Status SetupConversionStage(StageNode& node, const Allocator& allocator, const ConversionRequest& request) {
@@ -34,6 +43,7 @@ Status SetupConversionStage(StageNode& node, const Allocator& allocator, const C
   const auto converts = [&](Family from, Family to) {
     return request.sourceFamily == from && request.destinationFamily == to;
   };
+  if (converts(Family::Yuv, Family::Yuv)) return SetupFloatYuvBlocks(node, allocator, request);
   if (converts(Family::Rgb, Family::Yuv)) {
     return SetupBlocks<RgbYuvParamsFixed, RgbYuvParamsFloat>(
         node, allocator, request, BuildRgbYuvParams,
