@@ -1,0 +1,220 @@
+#include "support/kernel_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <span>
+
+#include "base/arithmetic.h"
+#include "base/cpu_info.h"
+#include "format/format_description.h"
+#include "format/layouts.h"
+#include "stage/stage_node.h"
+#include "support/guarded_buffer.h"
+
+namespace krv::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+enum class Input : uint8_t { Random, Extreme, Wild };
+
+// OffGrid is one byte after Start, on the sides that the form accesses unaligned.
+enum class Placement : uint8_t { Start, End, OffGrid };
+
+bool HoldsFloats(Format format) { return format == Format::B32F || format == Format::Y32F; }
+
+// Whether each sample has the low bits of a word to itself. In the other formats every bit pattern is valid.
+bool HoldsWords(Format format) {
+  const FormatDescription& description = DescriptionOf(format);
+  const bool ownWords = description.planeCount > 1 || description.groupBytes[0].bytes == 2 || format == Format::XYZ12;
+  return IsDeep(description.bits[0]) && ownWords;
+}
+
+float FloatSample(Input input, std::minstd_rand& random) {
+  using Limits = std::numeric_limits<float>;
+  static constexpr std::array kExtreme{0.0F, -0.0F, 1.0F, 0.5F, -0.5F, 0.999F, -1.0F, 2.0F, Limits::min()};
+  static constexpr std::array kWild{Limits::quiet_NaN(), Limits::infinity(), -Limits::infinity(), 1e12F, -1e12F, 0.25F};
+  if (input == Input::Extreme) return kExtreme[random() % kExtreme.size()];
+  if (input == Input::Wild) return kWild[random() % kWild.size()];
+  return std::uniform_real_distribution(-0.6F, 1.1F)(random);
+}
+
+int32_t IntegerSample(Input input, int depth, std::minstd_rand& random) {
+  const int32_t top = MaxCode(depth);
+  const std::array extreme{0, 0, top, top, 1, top - 1, top / 2, top / 2 + 1};
+  if (input == Input::Extreme) return extreme[random() % extreme.size()];
+  return static_cast<int32_t>(random() >> 8) & MaxCode(input == Input::Wild ? kMaxDepth : depth);
+}
+
+Bytes MakeSource(const RowShape& shape, Input input, std::minstd_rand& random) {
+  const ptrdiff_t size = shape.bytes + 2 * shape.reach;
+  Bytes row(size);
+  if (HoldsFloats(shape.format)) {
+    for (ptrdiff_t i = 0; i < size / 4; ++i) StoreSample<float>(row.data(), i, FloatSample(input, random));
+  } else if (HoldsWords(shape.format)) {
+    const int depth = DescriptionOf(shape.format).bits[0];
+    for (ptrdiff_t i = 0; i < size / 2; ++i) StoreSample<uint16_t>(row.data(), i, IntegerSample(input, depth, random));
+  } else {
+    for (uint8_t& byte : row) byte = static_cast<uint8_t>(IntegerSample(input, kMinDepth, random));
+  }
+  return row;
+}
+
+template <class T>
+std::vector<double> WholeSamples(const Bytes& row) {
+  std::vector<double> samples(row.size() / sizeof(T));
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = LoadSample<T>(row.data(), static_cast<ptrdiff_t>(i));
+  return samples;
+}
+
+template <class Layout>
+std::vector<double> FieldSamples(const Bytes& row) {
+  std::vector<double> samples;
+  const uint8_t* plane = row.data();
+  for (size_t x = 0; x < row.size() / sizeof(typename Layout::Word); ++x) {
+    const auto colour = Layout::Load(&plane, static_cast<ptrdiff_t>(x)).colour;
+    for (int c = 0; c < kColourComponents; ++c) samples.push_back(colour[c] >> Layout::kFields.of[c].Dropped());
+  }
+  return samples;
+}
+
+// Knows the destinations of the kernels that may differ from their rows.
+std::vector<double> SamplesOf(const Bytes& row, Format format) {
+  if (format == Format::R555) return FieldSamples<R555>(row);
+  if (format == Format::R565) return FieldSamples<R565>(row);
+  if (format == Format::DPX10) return FieldSamples<DPX10>(row);
+  if (HoldsFloats(format)) return WholeSamples<float>(row);
+  return HoldsWords(format) ? WholeSamples<uint16_t>(row) : WholeSamples<uint8_t>(row);
+}
+
+testing::AssertionResult Agree(const Bytes& actual, const Bytes& expected, Format format, double tolerance) {
+  if (actual == expected) return testing::AssertionSuccess();
+  const std::vector<double> got = SamplesOf(actual, format);
+  const std::vector<double> wanted = SamplesOf(expected, format);
+  for (size_t i = 0; i < got.size(); ++i) {
+    if (std::abs(got[i] - wanted[i]) <= tolerance) continue;
+    return testing::AssertionFailure() << "sample " << i << " is " << got[i] << ", not " << wanted[i];
+  }
+  return tolerance > 0 ? testing::AssertionSuccess() : testing::AssertionFailure() << "bits between the samples differ";
+}
+
+// Room for one row between two unreadable pages. Mapping it anew for every call would take most of the time.
+class Arena {
+ public:
+  // The bytes around the row become canaries, and so do its own.
+  uint8_t* Place(ptrdiff_t size, Placement placement, bool aligned) {
+    if (size + 2 * kMargin > kSize) std::abort();
+    ptrdiff_t offset = placement == Placement::OffGrid && !aligned ? 1 : 0;
+    if (placement == Placement::End) offset = RoundDown<ptrdiff_t>(kSize - size, aligned ? kAlignment : 1);
+    uint8_t* row = memory_.data() + offset;
+    before_ = {row - std::min(offset, kMargin), row};
+    after_ = {row + size, row + size + std::min(kSize - offset - size, kMargin)};
+    std::fill_n(before_.data(), before_.size() + size + after_.size(), GuardedBuffer::kCanary);
+    return row;
+  }
+
+  bool SurroundingsIntact() const {
+    static const Bytes canaries(kMargin, GuardedBuffer::kCanary);
+    return std::equal(before_.begin(), before_.end(), canaries.begin()) &&
+           std::equal(after_.begin(), after_.end(), canaries.begin());
+  }
+
+ private:
+  static constexpr ptrdiff_t kSize = 64 << 10;  // whole pages
+  static constexpr ptrdiff_t kMargin = 64;
+  static constexpr ptrdiff_t kAlignment = 16;
+
+  GuardedBuffer memory_{kSize};
+  std::span<uint8_t> before_;
+  std::span<uint8_t> after_;
+};
+
+struct Outcome {
+  std::vector<Bytes> rows;
+  bool stayedInside = true;
+};
+
+Outcome RunOnGuardedRows(RowFunction routine, const void* params, const KernelCall& call,
+                         const std::vector<Bytes>& sources, AccessVariant form, Placement placement) {
+  static std::array<Arena, kMaxWindowRows> sourceArenas;
+  static PerPlane<Arena> destinationArenas;
+
+  std::array<const uint8_t*, kMaxWindowRows> src{};
+  for (size_t p = 0; p < sources.size(); ++p) {
+    uint8_t* row = sourceArenas[p].Place(std::ssize(sources[p]), placement, LoadsAligned(form));
+    std::memcpy(row, sources[p].data(), sources[p].size());
+    src[p] = row + call.sources[p].reach;
+  }
+  PerPlane<uint8_t*> dst{};
+  for (size_t p = 0; p < call.destinations.size(); ++p) {
+    dst[p] = destinationArenas[p].Place(call.destinations[p].bytes, placement, StoresOf(form) != StoreForm::Unaligned);
+  }
+
+  routine(dst.data(), src.data(), call.count, params);
+
+  Outcome outcome;
+  for (size_t p = 0; p < call.destinations.size(); ++p) {
+    outcome.rows.emplace_back(dst[p], dst[p] + call.destinations[p].bytes);
+    outcome.stayedInside &= destinationArenas[p].SurroundingsIntact();
+  }
+  return outcome;
+}
+
+testing::AssertionResult MatchesOn(const KernelCall& call, const std::vector<Bytes>& sources, bool anyResult) {
+  const auto runKernel = [&](AccessVariant form, Placement placement) {
+    return RunOnGuardedRows(call.kernels->Form(form), call.kernelParams, call, sources, form, placement);
+  };
+  constexpr AccessVariant kAnywhere = AccessVariant::UnalignedToUnaligned;
+  const Outcome row = RunOnGuardedRows(call.row, call.rowParams, call, sources, kAnywhere, Placement::End);
+  if (!row.stayedInside) return testing::AssertionFailure() << "the row writes outside its bytes";
+
+  const Outcome kernel = runKernel(kAnywhere, Placement::End);
+  for (size_t p = 0; p < row.rows.size() && !anyResult; ++p) {
+    auto agree = Agree(kernel.rows[p], row.rows[p], call.destinations[p].format, call.allowed.tolerance);
+    if (!agree) return agree << " in plane " << p;
+  }
+  for (int form = 0; form < kAccessVariantCount; ++form) {
+    for (const Placement placement : {Placement::Start, Placement::End, Placement::OffGrid}) {
+      const Outcome again = runKernel(static_cast<AccessVariant>(form), placement);
+      if (!again.stayedInside) return testing::AssertionFailure() << "form " << form << " writes outside its bytes";
+      if (again.rows != kernel.rows) return testing::AssertionFailure() << "form " << form << " has its own result";
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+}  // namespace
+
+testing::AssertionResult KernelMatchesRow(const KernelCall& call) {
+  std::minstd_rand random(call.count);
+  for (const auto& [input, name] :
+       {std::pair{Input::Random, "random"}, {Input::Extreme, "extreme"}, {Input::Wild, "wild"}}) {
+    const Format format = call.sources[0].format;
+    if (input == Input::Wild && !HoldsFloats(format) && !HoldsWords(format)) continue;
+
+    std::vector<Bytes> sources;
+    for (const RowShape& shape : call.sources) sources.push_back(MakeSource(shape, input, random));
+    auto matches = MatchesOn(call, sources, input == Input::Wild && call.allowed.wildInput);
+    if (!matches) return matches << " (" << name << " samples, count " << call.count << ")";
+  }
+  return testing::AssertionSuccess();
+}
+
+std::vector<int32_t> KernelCounts(int32_t granularity) {
+  constexpr int32_t kOnEveryGrid = 192;
+  const int32_t whole = std::lcm(kOnEveryGrid, granularity);
+  return {granularity, whole, 2 * whole - granularity};
+}
+
+std::vector<KernelLevel> RunnableLevels() {
+  static const bool hasAvx2 = (DetectCpu(kCpuAllFeatures).features & kCpuAvx2) != 0;
+  if (hasAvx2) return {KernelLevel::Sse2, KernelLevel::Avx2};
+  return {KernelLevel::Sse2};
+}
+
+}  // namespace krv::test
