@@ -64,31 +64,33 @@ struct PlanarVectors {
   }
 };
 
+// A step as pixels of four samples, whether the format stores three or four.
+template <class T, bool kTriples, int kPixels, AccessVariant kForm>
+KRV_INLINE Lanes<T, 4 * kPixels> LoadQuads(Step<kPixels, kForm> /*step*/, const uint8_t* row, ptrdiff_t x) {
+  if constexpr (kTriples) {
+    return LoadTriples<T, kPixels>(row, 3 * x);
+  } else {
+    return LoadLanes<T, 4 * kPixels, kForm>(row, 4 * x);
+  }
+}
+
+template <bool kTriples, class T, int kPixels, AccessVariant kForm>
+KRV_INLINE void StoreQuads(Step<kPixels, kForm> /*step*/, uint8_t* row, ptrdiff_t x,
+                           const Lanes<T, 4 * kPixels>& quads) {
+  if constexpr (kTriples) {
+    StoreLanes<kForm>(row, 3 * x, CloseTriples(quads));
+  } else {
+    StoreLanes<kForm>(row, 4 * x, quads);
+  }
+}
+
 template <class T, Offsets kAt, Fourth kFourth>
 struct InterleavedVectors {
-  // The step as pixels of four samples, whether the format stores three or four.
-  template <int kPixels, AccessVariant kForm>
-  KRV_INLINE static Lanes<T, 4 * kPixels> LoadQuads(Step<kPixels, kForm> /*step*/, ConstPlanes src, ptrdiff_t x) {
-    if constexpr (kFourth == Fourth::Absent) {
-      return LoadTriples<T, kPixels>(src[0], 3 * x);
-    } else {
-      return LoadLanes<T, 4 * kPixels, kForm>(src[0], 4 * x);
-    }
-  }
-
-  template <int kPixels, AccessVariant kForm>
-  KRV_INLINE static void StoreQuads(Step<kPixels, kForm> /*step*/, Planes dst, ptrdiff_t x,
-                                    const Lanes<T, 4 * kPixels>& quads) {
-    if constexpr (kFourth == Fourth::Absent) {
-      StoreLanes<kForm>(dst[0], 3 * x, CloseTriples(quads));
-    } else {
-      StoreLanes<kForm>(dst[0], 4 * x, quads);
-    }
-  }
+  static constexpr bool kTriples = kFourth == Fourth::Absent;
 
   template <class Lane, int kPixels, AccessVariant kForm>
   KRV_INLINE static PixelLanes<Lane, kPixels> Load(Step<kPixels, kForm> step, ConstPlanes src, ptrdiff_t x) {
-    const auto quads = LoadQuads(step, src, x);
+    const auto quads = LoadQuads<T, kTriples>(step, src[0], x);
     PixelLanes<Lane, kPixels> pixels{
         {Take<Lane, kAt.of[0]>(quads), Take<Lane, kAt.of[1]>(quads), Take<Lane, kAt.of[2]>(quads)}};
     if constexpr (kFourth == Fourth::Alpha) pixels.alpha = Take<uint8_t, kAt.Fourth()>(quads);
@@ -98,7 +100,8 @@ struct InterleavedVectors {
   template <class Lane, int kPixels, AccessVariant kForm>
   KRV_INLINE static void Store(Step<kPixels, kForm> step, Planes dst, ptrdiff_t x,
                                const PixelLanes<Lane, kPixels>& pixels) {
-    StoreQuads(step, dst, x, Zip(Zip(Give<0>(pixels), Give<2>(pixels)), Zip(Give<1>(pixels), Give<3>(pixels))));
+    const auto quads = Zip(Zip(Give<0>(pixels), Give<2>(pixels)), Zip(Give<1>(pixels), Give<3>(pixels)));
+    StoreQuads<kTriples>(step, dst[0], x, quads);
   }
 
  private:

@@ -173,12 +173,18 @@ TEST(Repack, FloatsOutOfRangeBecomeBlackOrWhite) {
   const Picture b32f = FloatPixels(Format::B32F, {1, 0.999F, 0.25F, -0.1F, kNan, kInfinity, 1e12F, -kInfinity});
   const Picture r24p{Format::R24P, Rows(3, Bytes(8))};
   EXPECT_EQ(Convert(b32f, r24p, 8), Rows(3, {255, 254, 63, 0, 255, 255, 255, 0}));
+  EXPECT_EQ(Convert(b32f, r24p, 8, KernelLevel::Sse2), Rows(3, {255, 255, 64, 0, 0, 255, 255, 0}));
 
   // 0.125 is a tie in luma, which the kernel's smaller addend rounds down.
   const Picture y32f = FloatPixels(Format::Y32F, {1, 0, 0.125F, -0.5F, kNan, kInfinity, 1e12F, -kInfinity});
   const Picture yv24{Format::YV24, Rows(3, Bytes(8))};
   EXPECT_EQ(Convert(y32f, yv24, 8)[kY], (Bytes{235, 16, 44, 16, 235, 235, 235, 16}));
   EXPECT_EQ(Convert(y32f, yv24, 8)[kU], (Bytes{240, 128, 156, 16, 240, 240, 240, 16}));
+  EXPECT_EQ(Convert(y32f, yv24, 8, KernelLevel::Sse2)[kY], (Bytes{235, 16, 43, 16, 16, 235, 235, 16}));
+  EXPECT_EQ(Convert(y32f, yv24, 8, KernelLevel::Sse2)[kU], (Bytes{240, 128, 156, 16, 16, 240, 240, 16}));
+
+  const Picture w416{Format::W416, Rows(3, Bytes(16))};
+  EXPECT_EQ(Convert(y32f, w416, 8, KernelLevel::Sse2, true)[kY], Words({65535, 0, 8192, 0, 0, 65535, 65535, 0}));
 }
 
 // Every code from black to white of luma, which lies within the levels of chroma too.
@@ -192,7 +198,7 @@ Picture EveryCode(int depth, bool fullRange) {
 
 TEST(Repack, EveryCodeSurvivesTheFloatFormats) {
   const auto expectSurvives = [](Format floatFormat, const Picture& codes, int32_t count, bool fullRange) {
-    for (const KernelLevel level : {KernelLevel::Scalar}) {
+    for (const KernelLevel level : {KernelLevel::Scalar, KernelLevel::Sse2}) {
       Picture floats{floatFormat, {Bytes(count * 4 * sizeof(float))}};
       floats.rows = Convert(codes, floats, count, level, fullRange);
       EXPECT_TRUE(Convert(floats, codes, count, level, fullRange) == codes.rows) << "format " << codes.format;
@@ -203,6 +209,12 @@ TEST(Repack, EveryCodeSurvivesTheFloatFormats) {
     for (const bool fullRange : {false, true})
       expectSurvives(Format::Y32F, EveryCode(depth, fullRange), 1 << depth, fullRange);
   }
+}
+
+TEST(Repack, TheY410KernelIgnoresBitsAboveTheDepth) {
+  const Picture w410{Format::W410, {Words({0xFC01, 0, 0, 0}), Words({0, 0xFC01, 0, 0}), Words({0, 0, 0xFC01, 0})}};
+  const Picture y410{Format::Y410, {Dwords({0xC0000400, 0xC0100000, 0xC0000001, 0xC0000000})}};
+  EXPECT_EQ(Convert(w410, y410, 4, KernelLevel::Sse2), y410.rows);
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+// RgbRepackKernels: those between RGB formats of whole samples. The bit fields are in rgb_field_kernels.cpp.
+#include "base/arithmetic.h"
+#include "convert/repack/register_repack.h"
+#include "convert/repack/repack_kernel.h"
+#include "convert/row.h"
+
+namespace krv {
+namespace {
+
+constexpr float kWhite = MaxCode(8);
+
+struct CodesToUnitFloatLanes {
+  using Input = float;
+
+  // A true division: a multiplication by the reciprocal would miss half of the quotients.
+  template <int kPixels>
+  KRV_INLINE ColourLanes<float, kPixels> operator()(const ColourLanes<float, kPixels>& rgb) const {
+    const auto scale = [](FloatVector codes) { return codes / kWhite; };
+    return {Map<float>(scale, rgb[kR]), Map<float>(scale, rgb[kG]), Map<float>(scale, rgb[kB])};
+  }
+};
+
+// Rounds to nearest, where the row truncates.
+struct UnitFloatsToCodeLanes {
+  using Input = float;
+
+  // Too large a value would convert to the most negative integer. A NaN passes the minimum, and does end as black.
+  template <int kPixels>
+  KRV_INLINE ColourLanes<int32_t, kPixels> operator()(const ColourLanes<float, kPixels>& rgb) const {
+    const auto code = [](FloatVector value) {
+      return _mm_cvtps_epi32(_mm_min_ps(_mm_set1_ps(kWhite), value * kWhite));
+    };
+    return {Map<int32_t>(code, rgb[kR]), Map<int32_t>(code, rgb[kG]), Map<int32_t>(code, rgb[kB])};
+  }
+};
+
+using BGRAToARGBKernel = ReorderKernel<BGRA, ARGB>;
+using BGRAToBGR4Kernel = ReorderKernel<BGRA, BGR4>;
+using BGRAToRGB3Kernel = ReorderKernel<BGRA, RGB3>;
+using BGRAToBGR3Kernel = ReorderKernel<BGRA, BGR3>;
+using ARGBToBGRAKernel = ReorderKernel<ARGB, BGRA>;
+using ARGBToBGR4Kernel = ReorderKernel<ARGB, BGR4>;
+using ARGBToRGB3Kernel = ReorderKernel<ARGB, RGB3>;
+using ARGBToBGR3Kernel = ReorderKernel<ARGB, BGR3>;
+using BGR4ToBGRAKernel = ReorderKernel<BGR4, BGRA>;
+using BGR4ToARGBKernel = ReorderKernel<BGR4, ARGB>;
+using BGR4ToRGB3Kernel = ReorderKernel<BGR4, RGB3>;
+using BGR4ToBGR3Kernel = ReorderKernel<BGR4, BGR3>;
+using RGB3ToBGRAKernel = ReorderKernel<RGB3, BGRA>;
+using RGB3ToARGBKernel = ReorderKernel<RGB3, ARGB>;
+using RGB3ToBGR4Kernel = ReorderKernel<RGB3, BGR4>;
+using RGB3ToBGR3Kernel = ReorderKernel<RGB3, BGR3>;
+using BGR3ToBGRAKernel = ReorderKernel<BGR3, BGRA>;
+using BGR3ToARGBKernel = ReorderKernel<BGR3, ARGB>;
+using BGR3ToBGR4Kernel = ReorderKernel<BGR3, BGR4>;
+using BGR3ToRGB3Kernel = ReorderKernel<BGR3, RGB3>;
+
+using BGRAToR24PKernel = ByteKernel<BGRA, R24P, 4>;
+using R24PToBGRAKernel = ByteKernel<R24P, BGRA, 4>;
+using ARGBToR24PKernel = ByteKernel<ARGB, R24P, 4>;
+using R24PToARGBKernel = ByteKernel<R24P, ARGB, 4>;
+using BGR4ToR24PKernel = ByteKernel<BGR4, R24P, 4>;
+using R24PToBGR4Kernel = ByteKernel<R24P, BGR4, 4>;
+using RGB3ToR24PKernel = ByteKernel<RGB3, R24P, 8>;
+using R24PToRGB3Kernel = ByteKernel<R24P, RGB3, 16>;
+using BGR3ToR24PKernel = ByteKernel<BGR3, R24P, 8>;
+using R24PToBGR3Kernel = ByteKernel<R24P, BGR3, 16>;
+
+using R24PToB32FKernel = Kernel<R24P, CodesToUnitFloatLanes, B32F, 4>;
+using B32FToR24PKernel = Kernel<B32F, UnitFloatsToCodeLanes, R24P, 4>;
+
+}  // namespace
+
+void RegisterRgbRepackKernels(ConversionTable& table) {
+  AddKernels<BGRAToARGBKernel, BGRAToBGR4Kernel, BGRAToRGB3Kernel, BGRAToBGR3Kernel, ARGBToBGRAKernel, ARGBToBGR4Kernel,
+             ARGBToRGB3Kernel, ARGBToBGR3Kernel, BGR4ToBGRAKernel, BGR4ToARGBKernel, BGR4ToRGB3Kernel, BGR4ToBGR3Kernel,
+             RGB3ToBGRAKernel, RGB3ToARGBKernel, RGB3ToBGR4Kernel, RGB3ToBGR3Kernel, BGR3ToBGRAKernel, BGR3ToARGBKernel,
+             BGR3ToBGR4Kernel, BGR3ToRGB3Kernel>(table, Lane::Direct);
+  AddKernels<BGRAToR24PKernel, R24PToBGRAKernel, ARGBToR24PKernel, R24PToARGBKernel, BGR4ToR24PKernel, R24PToBGR4Kernel,
+             RGB3ToR24PKernel, R24PToRGB3Kernel, BGR3ToR24PKernel, R24PToBGR3Kernel>(table, Lane::Direct);
+  AddKernels<R24PToB32FKernel, B32FToR24PKernel>(table, Lane::Direct);
+}
+
+}  // namespace krv
