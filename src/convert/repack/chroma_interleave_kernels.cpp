@@ -6,6 +6,9 @@
 namespace krv {
 namespace {
 
+// So little is done to a vector that shorter steps would spend their time on the loop.
+constexpr int kWideStep = 32;
+
 template <class T>
 struct Interleave {
   template <int kPairs, AccessVariant kForm>
@@ -25,10 +28,10 @@ struct Deinterleave {
   }
 };
 
-using ChromaInterleave8Kernel = StepKernel<Interleave<uint8_t>, 1, 2, 8>;
-using ChromaInterleave16Kernel = StepKernel<Interleave<uint16_t>, 1, 2, 4>;
-using ChromaDeinterleave8Kernel = StepKernel<Deinterleave<uint8_t>, 2, 1, 8>;
-using ChromaDeinterleave16Kernel = StepKernel<Deinterleave<uint16_t>, 2, 1, 4>;
+using ChromaInterleave8Kernel = StepKernel<Interleave<uint8_t>, 1, 2, 8, kWideStep>;
+using ChromaInterleave16Kernel = StepKernel<Interleave<uint16_t>, 1, 2, 4, kWideStep>;
+using ChromaDeinterleave8Kernel = StepKernel<Deinterleave<uint8_t>, 2, 1, 8, kWideStep>;
+using ChromaDeinterleave16Kernel = StepKernel<Deinterleave<uint16_t>, 2, 1, 4, kWideStep>;
 
 }  // namespace
 

@@ -57,7 +57,8 @@ KRV_INLINE IntVector BytesMovedBy(IntVector x) {
   return kMask == kLeftByShift ? shifted : shifted & SplatLanes<uint32_t>(kMask);
 }
 
-// SSE2 has no byte shuffle. A pattern is one of the two swaps, or else one shift for each distance that bytes move.
+// SSE2 has no byte shuffle. A pattern is one of three kinds of swap, or else one shift for each distance that bytes
+// move.
 template <BytePattern kPattern>
 KRV_INLINE IntVector PermuteBytes(IntVector x) {
   const IntVector fixed = SplatLanes<uint32_t>(kPattern.fixedBits);
@@ -66,6 +67,9 @@ KRV_INLINE IntVector PermuteBytes(IntVector x) {
     return (SwapWordBytes(x) & moved) | fixed;
   } else if constexpr (kPattern.FlippedBy(3) == kPattern.Moved()) {
     return (SwapDwordBytes(x) & moved) | fixed;
+  } else if constexpr ((kPattern.FlippedBy(0) | kPattern.FlippedBy(2)) == kPattern.Moved()) {
+    const IntVector swapped = SwapWordPairs(x) & SplatLanes<uint32_t>(kPattern.FlippedBy(2));
+    return swapped | (x & SplatLanes<uint32_t>(kPattern.FlippedBy(0))) | fixed;
   } else {
     return BytesMovedBy<kPattern, -3>(x) | BytesMovedBy<kPattern, -2>(x) | BytesMovedBy<kPattern, -1>(x) |
            BytesMovedBy<kPattern, 0>(x) | BytesMovedBy<kPattern, 1>(x) | BytesMovedBy<kPattern, 2>(x) |
@@ -93,12 +97,9 @@ constexpr BytePattern PatternBetween() {
 }
 
 // Between two interleaved layouts of bytes.
-template <class SourceLayout, class SinkLayout>
-struct ReorderKernel : StepKernel<ReorderStep<PatternBetween<SourceLayout, SinkLayout>(), SourceLayout::kSamples == 3,
-                                              SinkLayout::kSamples == 3>,
-                                  1, 1, 4> {
-  using Source = SourceLayout;
-  using Sink = SinkLayout;
-};
+template <class Source, class Sink>
+using ReorderKernel =
+    LayoutKernel<Source, ReorderStep<PatternBetween<Source, Sink>(), Source::kSamples == 3, Sink::kSamples == 3>, Sink,
+                 4>;
 
 }  // namespace krv

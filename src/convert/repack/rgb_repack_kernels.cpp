@@ -34,6 +34,32 @@ struct UnitFloatsToCodeLanes {
   }
 };
 
+// Exchanges the outer bytes of 3-byte pixels. Every byte comes from its own place or from two places away, so the
+// pixels need not be spread out.
+struct ReverseTriples {
+  template <int kPixels, AccessVariant kForm>
+  KRV_INLINE static void Convert(Step<kPixels, kForm> /*step*/, Planes dst, ConstPlanes src, ptrdiff_t x) {
+    const auto bytes = LoadLanes<uint8_t, 3 * kPixels, kForm>(src[0], 3 * x);
+    const auto reverse = [&](int i) KRV_INLINE_LAMBDA {
+      const uint8_t* p = src[0] + 3 * x + i * kVectorBytes;
+      const IntVector ahead = i + 1 < bytes.kVectors ? LoadVector<kAnywhere>(p + 2) : _mm_srli_si128(bytes[i], 2);
+      const IntVector behind = i > 0 ? LoadVector<kAnywhere>(p - 2) : _mm_slli_si128(bytes[i], 2);
+      return (ahead & BytesAt(0, i)) | (bytes[i] & BytesAt(1, i)) | (behind & BytesAt(2, i));
+    };
+    StoreLanes<kForm>(dst[0], 3 * x, Generate<uint8_t, 3 * kPixels>(reverse));
+  }
+
+ private:
+  static constexpr AccessVariant kAnywhere = AccessVariant::UnalignedToUnaligned;
+
+  // The bytes of a step's vector that lie at `offset` in their pixels.
+  KRV_INLINE static IntVector BytesAt(int offset, int vector) {
+    constexpr uint64_t kEveryThird = 0x00FF'0000'FF00'00FF;
+    const auto half = [&](int start) { return static_cast<int64_t>(kEveryThird << 8 * ((offset + 2 * start) % 3)); };
+    return _mm_set_epi64x(half(vector * kVectorBytes + 8), half(vector * kVectorBytes));
+  }
+};
+
 using BGRAToARGBKernel = ReorderKernel<BGRA, ARGB>;
 using BGRAToBGR4Kernel = ReorderKernel<BGRA, BGR4>;
 using BGRAToRGB3Kernel = ReorderKernel<BGRA, RGB3>;
@@ -49,11 +75,11 @@ using BGR4ToBGR3Kernel = ReorderKernel<BGR4, BGR3>;
 using RGB3ToBGRAKernel = ReorderKernel<RGB3, BGRA>;
 using RGB3ToARGBKernel = ReorderKernel<RGB3, ARGB>;
 using RGB3ToBGR4Kernel = ReorderKernel<RGB3, BGR4>;
-using RGB3ToBGR3Kernel = ReorderKernel<RGB3, BGR3>;
+using RGB3ToBGR3Kernel = LayoutKernel<RGB3, ReverseTriples, BGR3, 4>;
 using BGR3ToBGRAKernel = ReorderKernel<BGR3, BGRA>;
 using BGR3ToARGBKernel = ReorderKernel<BGR3, ARGB>;
 using BGR3ToBGR4Kernel = ReorderKernel<BGR3, BGR4>;
-using BGR3ToRGB3Kernel = ReorderKernel<BGR3, RGB3>;
+using BGR3ToRGB3Kernel = LayoutKernel<BGR3, ReverseTriples, RGB3, 4>;
 
 using BGRAToR24PKernel = ByteKernel<BGRA, R24P, 4>;
 using R24PToBGRAKernel = ByteKernel<R24P, BGRA, 4>;

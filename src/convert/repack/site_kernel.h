@@ -63,7 +63,8 @@ struct PackedPairVectors {
   }
 };
 
-// The 4:1:1 steps are one vector of luma.
+// A wide step has whole vectors of chroma bytes in 4:2:2, and one vector of luma in 4:1:1.
+inline constexpr int k422Step = 32;
 inline constexpr int k411Step = 16;
 using Lanes411 = SiteLanes<uint8_t, k411Step, 4>;
 
@@ -158,13 +159,8 @@ struct MoveSites {
   }
 };
 
-// A wide step of 4:2:2 has whole vectors of chroma bytes.
-template <class SourceLayout, class SinkLayout, int kMultiple>
-struct SiteKernel
-    : StepKernel<MoveSites<SiteVectors<SourceLayout>, SiteVectors<SinkLayout>>, SinkLayout::kPlanes,
-                 SourceLayout::kPlanes, kMultiple, SourceLayout::kShare == 2 ? 2 * kVectorBytes : k411Step> {
-  using Source = SourceLayout;
-  using Sink = SinkLayout;
-};
+template <class Source, class Sink, int kMultiple>
+using SiteKernel = LayoutKernel<Source, MoveSites<SiteVectors<Source>, SiteVectors<Sink>>, Sink, kMultiple,
+                                Source::kShare == 2 ? k422Step : k411Step>;
 
 }  // namespace krv

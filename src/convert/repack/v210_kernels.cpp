@@ -1,7 +1,7 @@
 // The SSE2 kernels of v210. Each half of a group holds three luma samples and three chroma samples, alike:
 //
-//   low word   C0 Y0 C1
-//   high word  Y1 C2 Y2
+//   low 32 bits   C0 Y0 C1
+//   high 32 bits  Y1 C2 Y2
 //
 // So both kernels treat the row's luma, and its chroma in the order U, V, U, V, as triples of words.
 #include "convert/repack/register_repack.h"
@@ -17,39 +17,65 @@ constexpr int kWideStep = 8 * v210::kGroupPixels;
 
 constexpr ptrdiff_t FirstWordOf(size_t x) { return x / v210::kGroupPixels * v210::kGroupWords; }
 
-// Moves sample n of each half of a group into word kWord of that half.
-template <int kSample, int kWord>
-KRV_INLINE IntVector ToWord(IntVector group) {
-  constexpr Field kField = v210::FieldOf(kSample);
-  constexpr int kDistance = 32 * v210::WordOf(kSample) + kField.shift - 16 * kWord;
-  return _mm_srli_epi64(group, kDistance) & SplatBits(uint64_t{kField.Mask()} << 16 * kWord);
-}
+// The samples of a group in words. Each half has C0 C1 Y1 Y2 among the outer fields, and Y0 0 C2 0 among the middle
+// ones.
+struct GroupWords {
+  IntVector outer;
+  IntVector middle;
 
-// Chroma has the even samples, luma the odd ones.
-template <int kFirst, int kWords>
-KRV_INLINE auto TakeEveryOther(const Lanes<uint16_t, kWords>& groups) {
-  const auto toTriples = [](IntVector group) KRV_INLINE_LAMBDA {
-    return ToWord<kFirst, 0>(group) | ToWord<kFirst + 2, 1>(group) | ToWord<kFirst + 4, 2>(group);
-  };
-  return CloseTriples(Map<uint16_t>(toTriples, groups));
-}
+  KRV_INLINE explicit GroupWords(IntVector group) : middle(MoveBits<uint32_t, v210::kBits, 0, v210::kBits>(group)) {
+    // The outer fields each lie within a word. A multiplication lifts them to its top, by different distances.
+    constexpr int kSpare = 16 - v210::kBits;
+    constexpr uint32_t kLifts = 1 << kSpare | 1 << (32 - 3 * v210::kBits) << 16;
+    outer = _mm_srli_epi16(_mm_mullo_epi16(group, SplatLanes<uint32_t>(kLifts)), kSpare);
+  }
+
+  // The low 32 bits of each half from one vector, the high 32 from the other.
+  KRV_INLINE static IntVector Blend(IntVector low, IntVector high) {
+    return ((low ^ high) & SplatBits(0xFFFF'FFFF)) ^ high;
+  }
+
+  KRV_INLINE IntVector LumaRun() const {
+    const IntVector luma = Blend(middle, outer);
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(luma, _MM_SHUFFLE(3, 2, 0, 1)), _MM_SHUFFLE(1, 3, 2, 0));
+  }
+  KRV_INLINE IntVector ChromaRun() const { return _mm_shufflelo_epi16(Blend(outer, middle), _MM_SHUFFLE(2, 1, 0, 3)); }
+};
 
 struct UnpackGroups {
   template <int kPixels, AccessVariant kForm>
   KRV_INLINE static void Convert(Step<kPixels, kForm> /*step*/, Planes dst, ConstPlanes src, size_t x) {
-    const auto groups = As<uint16_t>(LoadLanes<int32_t, FirstWordOf(kPixels), kForm>(src[0], FirstWordOf(x)));
-    StoreLanes<kForm>(dst[kY], x, TakeEveryOther<1>(groups));
-    const auto chroma = TakeEveryOther<0>(groups);
+    Lanes<uint16_t, kPixels> chroma;
+    if constexpr (kPixels == kWideStep) {
+      // By halves, to stay within the registers.
+      const auto first = StoreLuma<kPixels / 2, kForm>(dst, src, x);
+      const auto second = StoreLuma<kPixels / 2, kForm>(dst, src, x + kPixels / 2);
+      chroma = {{first[0], first[1], first[2], second[0], second[1], second[2]}};
+    } else {
+      chroma = StoreLuma<kPixels, kForm>(dst, src, x);
+    }
     StoreLanes<kForm>(dst[kU], x / 2, Unzip<0>(chroma));
     StoreLanes<kForm>(dst[kV], x / 2, Unzip<1>(chroma));
+  }
+
+ private:
+  // Returns the chroma of the same pixels.
+  template <int kPixels, AccessVariant kForm>
+  KRV_INLINE static Lanes<uint16_t, kPixels> StoreLuma(Planes dst, ConstPlanes src, size_t x) {
+    const auto groups = As<uint16_t>(LoadLanes<int32_t, FirstWordOf(kPixels), kForm>(src[0], FirstWordOf(x)));
+    const auto lumaRun = [](IntVector group) KRV_INLINE_LAMBDA { return GroupWords(group).LumaRun(); };
+    const auto chromaRun = [](IntVector group) KRV_INLINE_LAMBDA { return GroupWords(group).ChromaRun(); };
+    const auto chroma = JoinTripleRuns(Map<uint16_t>(chromaRun, groups));
+    StoreLanes<kForm>(dst[kY], x, JoinTripleRuns(Map<uint16_t>(lumaRun, groups)));
+    return chroma;
   }
 };
 
 // As in the row, a sample too large for its field spills into the next.
 KRV_INLINE IntVector PackGroup(IntVector luma, IntVector chromaRun) {
   const IntVector chroma = _mm_unpacklo_epi64(chromaRun, _mm_srli_si128(chromaRun, kTripleRunBytes / 2));
-  const auto join = [](IntVector forLowWord, IntVector forHighWord) {
-    return (forLowWord & SplatBits(0xFFFF)) | (forHighWord & SplatBits(0xFFFF'0000'0000));
+  const auto join = [](IntVector forLow, IntVector forHigh) {
+    return (forLow & SplatBits(0xFFFF)) | (forHigh & SplatBits(0xFFFF'0000'0000));
   };
   const IntVector low = join(chroma, _mm_slli_epi64(luma, 16));
   const IntVector middle = join(luma, chroma);

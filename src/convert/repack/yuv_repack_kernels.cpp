@@ -27,12 +27,9 @@ constexpr BytePattern PatternBetween(PairOffsets from, PairOffsets to) {
 }
 
 // Between two packed orders of 8-bit 4:2:2.
-template <class SourceLayout, class SinkLayout>
-struct PairReorderKernel
-    : StepKernel<PairReorderStep<PatternBetween(SourceLayout::kOffsets, SinkLayout::kOffsets)>, 1, 1, 8, 32> {
-  using Source = SourceLayout;
-  using Sink = SinkLayout;
-};
+template <class Source, class Sink>
+using PairReorderKernel =
+    LayoutKernel<Source, PairReorderStep<PatternBetween(Source::kOffsets, Sink::kOffsets)>, Sink, 8, k422Step>;
 
 // Keeps bits above the depth out of the neighbouring field.
 struct LowTenBits {
@@ -67,10 +64,16 @@ using YV16ToYVYUKernel = SiteKernel<YV16, YVYU, 8>;
 using VYUYToYV16Kernel = SiteKernel<VYUY, YV16, 8>;
 using YV16ToVYUYKernel = SiteKernel<YV16, VYUY, 8>;
 
-using Y210ToW210Kernel = SiteKernel<Y210, W210, 8>;
-using W210ToY210Kernel = SiteKernel<W210, Y210, 8>;
-using Y216ToW216Kernel = SiteKernel<Y216, W216, 8>;
-using W216ToY216Kernel = SiteKernel<W216, Y216, 8>;
+// The shift is that of the packed layout: 6 for Y210, 0 for Y216.
+template <class Y21x, class W21x>
+using Y21xToW21xShiftKernel = SiteKernel<Y21x, W21x, 8>;
+template <class W21x, class Y21x>
+using W21xToY21xShiftKernel = SiteKernel<W21x, Y21x, 8>;
+
+using Y210ToW210Kernel = Y21xToW21xShiftKernel<Y210, W210>;
+using W210ToY210Kernel = W21xToY21xShiftKernel<W210, Y210>;
+using Y216ToW216Kernel = Y21xToW21xShiftKernel<Y216, W216>;
+using W216ToY216Kernel = W21xToY21xShiftKernel<W216, Y216>;
 using v216ToW216Kernel = SiteKernel<v216, W216, 8>;
 using W216Tov216Kernel = SiteKernel<W216, v216, 8>;
 

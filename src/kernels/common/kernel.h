@@ -88,12 +88,16 @@ constexpr int WideStepOf() {
   }
 }
 
-// The counterpart of Row. Its granularity is 4, 8 or 16. Kernels whose layouts lie alike inherit the same Run.
-template <class SourceLayout, class Core, class SinkLayout, int kMultiple>
-struct Kernel : StepKernel<ThroughCore<SourceVectors<SourceLayout, SinkLayout>, SinkVectors<SourceLayout, SinkLayout>>,
-                           SinkLayout::kPlanes, SourceLayout::kPlanes, kMultiple, WideStepOf<Core>(), Core> {
+// A StepKernel that knows its two layouts, and so its entry in the table. Those with the same Body share their code.
+template <class SourceLayout, class Body, class SinkLayout, int kMultiple, int kWide = kDefaultWideStep, class... Core>
+struct LayoutKernel : StepKernel<Body, SinkLayout::kPlanes, SourceLayout::kPlanes, kMultiple, kWide, Core...> {
   using Source = SourceLayout;
   using Sink = SinkLayout;
 };
+
+// The counterpart of Row. Its granularity is 4, 8 or 16.
+template <class Source, class Core, class Sink, int kMultiple>
+using Kernel = LayoutKernel<Source, ThroughCore<SourceVectors<Source, Sink>, SinkVectors<Source, Sink>>, Sink,
+                            kMultiple, WideStepOf<Core>(), Core>;
 
 }  // namespace krv

@@ -40,9 +40,9 @@ KRV_INLINE IntVector CloseTripleRun(IntVector pixels) {
   return _mm_shufflelo_epi16(halves, _MM_SHUFFLE(2, 1, 0, 3));
 }
 
+// Strings such runs together.
 template <class T, int kSamples>
-KRV_INLINE Lanes<T, kSamples / 4 * 3> CloseTriples(const Lanes<T, kSamples>& pixels) {
-  const auto runs = Map<T>([](IntVector x) { return CloseTripleRun<T>(x); }, pixels);
+KRV_INLINE Lanes<T, kSamples / 4 * 3> JoinTripleRuns(const Lanes<T, kSamples>& runs) {
   return Generate<T, kSamples / 4 * 3>([&](int i) KRV_INLINE_LAMBDA {
     const int run = i + i / 3;  // four runs fill three vectors
     const IntVector next = run + 1 < runs.kVectors ? runs[run + 1] : IntVector{};
@@ -50,6 +50,11 @@ KRV_INLINE Lanes<T, kSamples / 4 * 3> CloseTriples(const Lanes<T, kSamples>& pix
     if (i % 3 == 1) return _mm_srli_si128(runs[run], 6) | _mm_slli_si128(next, 6);
     return _mm_srli_si128(runs[run], 10) | _mm_slli_si128(next, 2);
   });
+}
+
+template <class T, int kSamples>
+KRV_INLINE Lanes<T, kSamples / 4 * 3> CloseTriples(const Lanes<T, kSamples>& pixels) {
+  return JoinTripleRuns(Map<T>([](IntVector x) { return CloseTripleRun<T>(x); }, pixels));
 }
 
 }  // namespace krv
