@@ -72,6 +72,7 @@ constexpr FormatDescription Packed444(Family family, int depth, uint8_t pixelByt
 constexpr auto kDescriptions = [] {
   using enum Family;
   std::array<FormatDescription, kFormatIdCount> table{};
+  table.fill({});  // GCC 12 would emit zeros, and not the defaults, for an entry that is never assigned
   const auto describe = [&](std::initializer_list<Format> formats, FormatDescription description) {
     for (const Format format : formats) {
       description.format = format;
