@@ -1,4 +1,4 @@
-// SSE2 loads and stores in a kernel's access form, and the loop that every kernel runs.
+// SSE2 loads and stores in a kernel's access form, and a loop over wide and short steps.
 #pragma once
 
 #include <emmintrin.h>

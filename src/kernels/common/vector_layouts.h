@@ -182,13 +182,17 @@ struct BitFieldVectors {
   }
 };
 
+constexpr Fourth ReplaceAlpha(Fourth fourth, Fourth replacement) {
+  return fourth == Fourth::Alpha ? replacement : fourth;
+}
+
 // The vector layout forgets the format's id, and what its fourth sample is unless that matters, so that formats which
 // lie alike share their kernels. kAlphaAs says what becomes of a fourth sample that is an alpha.
 template <Fourth kAlphaAs, Format kId, class T>
 PlanarVectors<T> VectorsFor(Planar<kId, T>);
 
 template <Fourth kAlphaAs, Format kId, class T, Offsets kAt, Fourth kFourth>
-InterleavedVectors<T, kAt, kFourth == Fourth::Alpha ? kAlphaAs : kFourth> VectorsFor(Interleaved<kId, T, kAt, kFourth>);
+InterleavedVectors<T, kAt, ReplaceAlpha(kFourth, kAlphaAs)> VectorsFor(Interleaved<kId, T, kAt, kFourth>);
 
 template <Fourth kAlphaAs, Format kId, class T, Fields kAt, std::endian kOrder>
 BitFieldVectors<T, kAt, kOrder> VectorsFor(BitFields<kId, T, kAt, kOrder>);
