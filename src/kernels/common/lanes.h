@@ -143,8 +143,10 @@ KRV_INLINE Lanes<T, kCount / 2> Unzip(const Lanes<T, kCount>& lanes) {
   if constexpr (sizeof(T) == 1) {
     return Convert<T>(UnzipToWords<kWhich>(lanes));
   } else if constexpr (sizeof(T) == 2) {
-    // Extended by its sign, a word passes the signed pack unchanged.
-    const auto pick = [](IntVector x) { return _mm_srai_epi32(kWhich == 0 ? _mm_slli_epi32(x, 16) : x, 16); };
+    // Extended by its sign, a word passes the signed pack unchanged. For the even ones, 1 x even + 0 x odd does that.
+    const auto pick = [](IntVector x) {
+      return kWhich == 0 ? _mm_madd_epi16(x, _mm_set1_epi32(1)) : _mm_srai_epi32(x, 16);
+    };
     return As<T>(Convert<int16_t>(Map<int32_t>(pick, As<int32_t>(lanes))));
   } else {
     constexpr int kOrder = _MM_SHUFFLE(2 + kWhich, kWhich, 2 + kWhich, kWhich);
