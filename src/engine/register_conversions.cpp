@@ -2,14 +2,14 @@
 
 #include "convert/repack/register_repack.h"
 #include "convert/rgbyuv/register_rgbyuv.h"
-#include "ops/op_id.h"
+#include "ops/operations.h"
 
 namespace krv {
 
 void RegisterConversions(ConversionTable& table) {
   RegisterRepack(table);
   RegisterRgbYuv(table);
-  SetRow(table.Op(kOpRowCopy), Lane::Direct, CopyRow);
+  RegisterOperations(table);
 }
 
 }  // namespace krv

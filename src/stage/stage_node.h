@@ -132,6 +132,16 @@ Params* AttachParams(StagePass& pass, const Allocator& allocator, size_t count =
   return params;
 }
 
+// Gives the main pass the block that `fill` makes from the rows' block.
+template <class Block, class Params>
+Status AttachSimdParams(StageNode& node, const Allocator& allocator, const Params& params,
+                        void (*fill)(Block&, const Params&)) {
+  auto* block = AttachParams<Block>(node.mainPass, allocator);
+  if (block == nullptr) return Status::OutOfMemory;
+  fill(*block, params);
+  return Status::Ok;
+}
+
 // Gives the node a zeroed table for its blocks to point to; null when memory is short.
 template <class T>
 T* AttachTable(StageNode& node, const Allocator& allocator, size_t count) {

@@ -1,0 +1,264 @@
+// Known answers of the level maps, the colour matrix, brightness, sharpen and overlay.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numeric>
+#include <vector>
+
+#include "base/samples.h"
+#include "ops/op_id.h"
+#include "ops/operations.h"
+#include "support/guarded_buffer.h"
+#include "support/host.h"
+#include "support/kernel_check.h"
+#include "support/operation_requests.h"
+#include "support/stages.h"
+
+namespace krv::test {
+namespace {
+
+using Samples = std::vector<int32_t>;
+using Rows = std::vector<Samples>;
+using testing::ElementsAre;
+
+// Runs the operation's routine of one level on rows of one length.
+Rows Apply(const StageNode& node, OpId op, const Rows& input, int32_t inputDepth, int32_t outputDepth,
+           size_t outputs = 1, KernelLevel level = KernelLevel::Scalar) {
+  const auto count = static_cast<int32_t>(input[0].size());
+  std::vector<GuardedBuffer> buffers;
+  const auto newRow = [&](int32_t depth) { return buffers.emplace_back(count * (IsDeep(depth) ? 2 : 1)).data(); };
+  std::vector<const uint8_t*> src;
+  for (const Samples& samples : input) {
+    uint8_t* row = newRow(inputDepth);
+    for (int32_t x = 0; x < count; ++x) {
+      IsDeep(inputDepth) ? StoreSample<uint16_t>(row, x, samples[x]) : StoreSample<uint8_t>(row, x, samples[x]);
+    }
+    src.push_back(row);
+  }
+  std::vector<uint8_t*> dst(outputs);
+  for (uint8_t*& row : dst) row = newRow(outputDepth);
+
+  const ConversionSlot& slot = RegisteredTable().Find(op)->Slot(level, node.lane);
+  if (level == KernelLevel::Scalar) {
+    slot.row(dst.data(), src.data(), count, node.tailPass.params);
+  } else {
+    slot.kernels->Form(AccessVariant::UnalignedToUnaligned)(dst.data(), src.data(), count, node.mainPass.params);
+  }
+
+  Rows result(outputs, Samples(count));
+  for (size_t p = 0; p < outputs; ++p) {
+    for (int32_t x = 0; x < count; ++x)
+      result[p][x] = IsDeep(outputDepth) ? LoadSample<uint16_t>(dst[p], x) : dst[p][x];
+  }
+  return result;
+}
+
+Samples MapLevels(const RangeScaleRequest& request, const Samples& input, KernelLevel level = KernelLevel::Scalar,
+                  LevelMapProducts products = LevelMapProducts::Exact) {
+  OwnedNode node;
+  EXPECT_EQ(SetupRangeScaleStage(node, kSystemAllocator, request, level == KernelLevel::Avx2), Status::Ok);
+  const OpId op = LevelMapOp(request.inputDepth, request.outputDepth, products);
+  return Apply(node, op, {input}, request.inputDepth, request.outputDepth, 1, level)[0];
+}
+
+TEST(LevelMap, GivesKnownCodes) {
+  EXPECT_THAT(MapLevels({0, 255, 8, 16, 235, 8}, {0, 128, 255}), ElementsAre(16, 126, 235));
+  EXPECT_THAT(MapLevels({16, 235, 8, 0, 255, 8}, {0, 16, 128, 235, 240}), ElementsAre(0, 0, 130, 255, 255));
+  EXPECT_THAT(MapLevels({16, 240, 8, 16, 240, 8}, {0, 128, 255}), ElementsAre(16, 128, 240));
+  EXPECT_THAT(MapLevels({0, 255, 8, 0, 1023, 10}, {1, 255}), ElementsAre(4, 1020));
+  EXPECT_THAT(MapLevels({0, 255, 8, 0, 32767, 15}, {1, 255}), ElementsAre(128, 32640));
+  EXPECT_THAT(MapLevels({0, 255, 8, 0, 65535, 16}, {1, 255}), ElementsAre(256, 65280));
+  EXPECT_THAT(MapLevels({0, 65535, 16, 0, 255, 8}, {127, 128, 1023, 65535}), ElementsAre(0, 1, 4, 255));
+  EXPECT_THAT(MapLevels({0, 1023, 10, 0, 255, 8}, {2, 3, 1023, 65535}), ElementsAre(0, 1, 255, 255));
+  EXPECT_THAT(MapLevels({0, 1023, 10, 0, 65535, 16}, {1, 1023, 1024}), ElementsAre(64, 65472, 65535));
+}
+
+// A carry or an overflow that a kernel gets wrong may show in a single code, which random samples would miss.
+TEST(LevelMap, KernelsMatchTheRowOnEveryWord) {
+  for (const RangeScaleRequest& request : RangeScaleRequests({8, 9, 16}, {8, 10, 16})) {
+    Samples codes(IsDeep(request.inputDepth) ? 1 << 16 : 1 << 8);
+    std::iota(codes.begin(), codes.end(), 0);
+    const Samples expected = MapLevels(request, codes);
+    for (const KernelLevel level : RunnableLevels()) {
+      if (level == KernelLevel::Avx2 && (!IsDeep(request.inputDepth) || IsDeep(request.outputDepth))) continue;
+      ASSERT_TRUE(MapLevels(request, codes, level) == expected) << request.inputWhite << " to " << request.outputWhite;
+    }
+  }
+}
+
+TEST(LevelMap, NarrowProductsWrapAround) {
+  EXPECT_THAT(
+      MapLevels({0, 255, 8, 0, 65535, 16}, {0, 1, 2, 3, 4, 5, 6, 7}, KernelLevel::Sse2, LevelMapProducts::Narrow),
+      ElementsAre(0, 256, 512, 768, 0, 256, 512, 768));
+}
+
+Rows ApplyMatrix(const MatrixStageRequest& request, const Rows& input, Lane expectedLane,
+                 KernelLevel level = KernelLevel::Scalar) {
+  OwnedNode node;
+  EXPECT_EQ(SetupMatrixStage(node, kSystemAllocator, request), Status::Ok);
+  EXPECT_EQ(node.lane, expectedLane);
+  return Apply(node, AtDepth(kOpColourMatrix, request.depth), input, request.depth, request.depth, 3, level);
+}
+
+// Y' = Y - 0.1182 Cb - 0.2127 Cr, Cr' = 0.0753 Cb + 1.0253 Cr, Cb' = 1.0186 Cb + 0.1146 Cr; the planes are Y, Cr, Cb.
+TEST(ColourMatrix, TakesBt601ToBt709WithinTheLevels) {
+  const FrameDescriptor from = WithLumaWeights(0.299F, 0.114F);
+  const FrameDescriptor to = WithLumaWeights(0.2126F, 0.0722F);
+  for (const Lane lane : {Lane::Fixed, Lane::Float}) {
+    EXPECT_EQ(ApplyMatrix(MatrixRequest(Format::YV24, from, to, lane, false),
+                          {{100, 100, 100, 255, 0}, {128, 228, 128, 0, 128}, {128, 128, 28, 255, 128}}, lane),
+              (Rows{{100, 79, 112, 235, 16}, {128, 231, 120, 16, 128}, {128, 139, 26, 240, 128}}));
+    EXPECT_EQ(
+        ApplyMatrix(MatrixRequest(Format::W410, from, to, lane, true), {{400, 1023}, {912, 512}, {512, 512}}, lane),
+        (Rows{{315, 1023}, {922, 512}, {558, 512}}));
+  }
+}
+
+TEST(ColourMatrix, TakesRgbPlanesThroughTheGamutMatrix) {
+  const FrameDescriptor from = Colourimetry();
+  const FrameDescriptor to = WithPrimaries({0.708F, 0.292F, 0.170F, 0.797F, 0.131F, 0.046F, 0.3127F, 0.3290F});
+  for (const Lane lane : {Lane::Fixed, Lane::Float}) {
+    EXPECT_EQ(ApplyMatrix(MatrixRequest(Format::R24P, from, to, lane, true), {{255, 0}, {0, 0}, {0, 255}}, lane),
+              (Rows{{160, 11}, {18, 3}, {4, 228}}));
+  }
+}
+
+TEST(ColourMatrix, RefusesMatricesThatAreSingularOrNotFinite) {
+  const FrameDescriptor good = Colourimetry();
+  const auto statusOf = [](Format format, const FrameDescriptor& from, const FrameDescriptor& to) {
+    OwnedNode node;
+    return SetupMatrixStage(node, kSystemAllocator, MatrixRequest(format, from, to, Lane::Float, true));
+  };
+  for (const FrameDescriptor& bad : {WithPrimaries({0.1F, 0.1F, 0.2F, 0.2F, 0.7F, 0.7F, 0.3127F, 0.3290F}),
+                                     WithPrimaries({0.64F, 0.33F, 0.3F, 0.6F, 0.15F, 0.06F, 0.3127F, 0})}) {
+    for (const Format format : {Format::YV24, Format::R24P}) {
+      EXPECT_EQ(statusOf(format, bad, good), Status::InvalidArgument);
+      EXPECT_EQ(statusOf(format, good, bad), Status::InvalidArgument);
+    }
+  }
+  for (const FrameDescriptor& bad : {WithLumaWeights(0.3F, 0.7F), WithLumaWeights(NAN, 0.1F)}) {
+    EXPECT_EQ(statusOf(Format::YV24, bad, good), Status::InvalidArgument);
+    EXPECT_EQ(statusOf(Format::YV24, good, bad), Status::InvalidArgument);
+    EXPECT_EQ(statusOf(Format::R24P, bad, good), Status::Ok);
+  }
+}
+
+// Green has so little weight in the source that the least chroma stands for a huge amount of it.
+TEST(ColourMatrix, RunsCoefficientsBeyondTheFixedLaneInFloats) {
+  const FrameDescriptor from = WithLumaWeights(0.5F, 0.499996F);
+  const FrameDescriptor to = Colourimetry();
+  for (const Format format : {Format::YV24, Format::W416}) {
+    const MatrixStageRequest request = MatrixRequest(format, from, to, Lane::Fixed, true);
+    const int32_t top = MaxCode(request.depth);
+    const Samples chroma{0, top, 0, top, 0, top, 0, top};
+    for (const KernelLevel level : {KernelLevel::Scalar, KernelLevel::Sse2}) {
+      EXPECT_THAT(ApplyMatrix(request, {Samples(8, 100), chroma, chroma}, Lane::Float, level)[0],
+                  ElementsAre(top, 0, top, 0, top, 0, top, 0));
+    }
+  }
+}
+
+TEST(Brightness, MovesByAShareOfHalfTheCodes) {
+  const auto brighten = [](int32_t value, int32_t depth, const Samples& input) {
+    OwnedNode node;
+    EXPECT_EQ(SetupBrightnessStage(node, kSystemAllocator, {value, depth}), Status::Ok);
+    return Apply(node, AtDepth(kOpBrightness, depth), {input}, depth, depth)[0];
+  };
+  EXPECT_THAT(brighten(100, 8, {0, 250}), ElementsAre(127, 255));
+  EXPECT_THAT(brighten(-50, 8, {3, 200}), ElementsAre(0, 137));
+  EXPECT_THAT(brighten(1, 10, {0, 1020}), ElementsAre(5, 1023));
+  EXPECT_THAT(brighten(-1, 10, {100, 1100}), ElementsAre(95, 1023));
+  EXPECT_THAT(brighten(7, 16, {0, 65000}), ElementsAre(2293, 65535));
+}
+
+TEST(Sharpen, WeighsEightNeighboursAndRepeatsTheEnds) {
+  const auto sharpen = [](int32_t strength, int32_t depth, Rows window) {
+    OwnedNode node;
+    EXPECT_EQ(SetupSharpenStage(node, kSystemAllocator, {strength, depth}), Status::Ok);
+    EXPECT_EQ(node.geometry.rowOffsets[0], -1);
+    window.resize(node.geometry.windowRows, window.back());
+    return Apply(node, AtDepth(kOpSharpen, depth), window, depth, depth)[0];
+  };
+  const Samples dark(5, 0);
+  const Samples spot{0, 0, 255, 0, 0};
+  EXPECT_EQ(sharpen(300, 8, {dark, spot, dark}), spot);
+  EXPECT_THAT(sharpen(-100, 8, {dark, spot, dark}), ElementsAre(0, 30, 7, 30, 0));
+  EXPECT_THAT(sharpen(-100, 8, {{255, 0, 0, 0, 0}, dark, {0, 0, 0, 0, 128}}), ElementsAre(61, 30, 0, 15, 31));
+  EXPECT_THAT(sharpen(30, 10, {{400}, {500}, {400}}), ElementsAre(523));
+  EXPECT_THAT(sharpen(-4, 10, {{0, 0}, {7, 2000}, {0, 0}}), ElementsAre(7, 1023));
+}
+
+// Its values end at an unreadable page.
+struct Bitmap {
+  Bitmap(uint32_t mode, int32_t x, int32_t y, uint32_t width, const Samples& values) : pixels(values.size()) {
+    std::ranges::copy(values, pixels.data());
+    record = {nullptr, mode, 0, pixels.data(), x, y, width, static_cast<uint32_t>(values.size() / width)};
+  }
+
+  GuardedBuffer pixels;
+  OverlayBitmap record;
+};
+
+Samples Draw(const Bitmap& list, int32_t depth, bool luma, Subsampling subsampling, int32_t row, const Samples& input) {
+  OwnedNode node;
+  EXPECT_EQ(SetupOverlayStage(node, kSystemAllocator, {&node, &list.record, depth, luma, subsampling}), Status::Ok);
+  node.outputRow = row;
+  return Apply(node, AtDepth(kOpOverlay, depth), {input}, depth, depth)[0];
+}
+
+TEST(Overlay, BlendsAndCopiesBytesAtEveryDepthInListOrder) {
+  Bitmap blend(KRV_OVERLAY_BLEND, 1, 2, 5, {255, 128, 128, 1, 0});
+  const Samples row{9, 9, 0, 255, 200, 9};
+  EXPECT_THAT(Draw(blend, 8, true, {1, 1}, 2, row), ElementsAre(9, 255, 32, 159, 199, 9));
+  EXPECT_THAT(Draw(blend, 10, true, {1, 1}, 2, row), ElementsAre(9, 1020, 128, 255, 199, 9));
+  for (const int32_t outside : {1, 3}) EXPECT_EQ(Draw(blend, 8, true, {1, 1}, outside, row), row);
+
+  Bitmap copy(KRV_OVERLAY_COPY, 0, 1, 3, {1, 2, 3, 50, 0, 60});
+  blend.record.next = &copy.record;
+  EXPECT_THAT(Draw(blend, 8, true, {1, 1}, 2, row), ElementsAre(50, 255, 60, 159, 199, 9));
+  EXPECT_THAT(Draw(copy, 16, true, {1, 1}, 2, row), ElementsAre(50 << 8, 9, 60 << 8, 255, 200, 9));
+}
+
+TEST(Overlay, SubsampledPlanesTakeTheFirstValueAboveEachSample) {
+  const Bitmap bitmap(KRV_OVERLAY_COPY, 2, 3, 4, {1, 0, 0, 2, 3, 4, 5, 6, 0, 7, 8, 0, 9, 9, 9, 9});
+  const Samples row(4, 20);
+  EXPECT_THAT(Draw(bitmap, 8, false, {2, 2}, 1, row), ElementsAre(20, 128, 20, 20));
+  EXPECT_THAT(Draw(bitmap, 10, false, {2, 2}, 2, row), ElementsAre(20, 20, 512, 20));
+  EXPECT_EQ(Draw(bitmap, 8, false, {2, 2}, 3, row), row);
+  EXPECT_THAT(Draw(bitmap, 8, true, k211[kY], 4, row), ElementsAre(20, 3, 5, 20));
+}
+
+TEST(PlaneOperations, SetUpsSurviveEachFailedAllocation) {
+  const FrameDescriptor frame = Colourimetry();
+  const Allocator allocator = CountingHeap::Callbacks();
+  const MatrixStageRequest matrix = MatrixRequest(Format::YV24, frame, frame, Lane::Fixed, true);
+  const std::function<Status(StageNode&)> setUps[] = {
+      [&](StageNode& node) {
+        return SetupRangeScaleStage(node, allocator, {0, 255, 8, 16, 235, 8}, false);
+      },
+      [&](StageNode& node) { return SetupMatrixStage(node, allocator, matrix); },
+      [&](StageNode& node) {
+        return SetupBrightnessStage(node, allocator, {10, 8});
+      },
+      [&](StageNode& node) {
+        return SetupSharpenStage(node, allocator, {30, 8});
+      },
+      [&](StageNode& node) { return SetupOverlayStage(node, allocator, {}); }};
+  for (const auto& setUp : setUps) {
+    for (int failAt = 0; failAt < 4; ++failAt) {
+      CountingHeap heap;
+      heap.failAt = failAt;
+      StageNode node{};
+      const Status status = setUp(node);
+      EXPECT_EQ(status, failAt < heap.allocations ? Status::OutOfMemory : Status::Ok);
+      DestroyStageNode(node, allocator.release);
+      EXPECT_EQ(heap.liveBlocks, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace krv::test
