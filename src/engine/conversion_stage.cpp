@@ -1,8 +1,11 @@
 #include "engine/conversion_stage.h"
 
 #include "convert/repack/float_yuv_params.h"
+#include "convert/rgbxyz/transfer_simd_params.h"
+#include "convert/rgbxyz/transfer_tables.h"
 #include "convert/rgbyuv/rgb_to_yuv_simd_params.h"
 #include "convert/rgbyuv/yuv_to_rgb_simd_params.h"
+#include "convert/yuvxyz/yuv_xyz_params.h"
 
 namespace krv {
 namespace {
@@ -36,6 +39,28 @@ Status SetupFloatYuvBlocks(StageNode& node, const Allocator& allocator, const Co
   return SetupSimdBlock<FloatYuvScaleParams>(node, allocator, request, BuildFloatYuvScaleParams);
 }
 
+// For a stage that has X'Y'Z' on one side only.
+Status SetupTransferBlocks(StageNode& node, const Allocator& allocator, const ConversionRequest& request) {
+  KRV_TRY(AllocTransferTables(*request.transferTables, allocator.allocate));
+  if (request.sourceFamily == Family::Rgb) {
+    return SetupBlocks<XyzTransferParamsFixed, XyzTransferParamsFloat>(
+        node, allocator, request, BuildRgbXyzParams,
+        [](auto& block, const auto& params) { BuildRgbXyzSimdParams(block, params); });
+  }
+  if (request.sourceFamily == Family::Yuv) {
+    return SetupBlocks<YuvXyzParamsFixed, YuvXyzParamsFloat>(
+        node, allocator, request, BuildYuvXyzParams,
+        [](auto& block, const auto& params) { BuildYuvXyzSimdParams(block, params); });
+  }
+  if (request.destinationFamily == Family::Yuv) {
+    return SetupBlocks<XyzYuvParamsFixed, XyzYuvParamsFloat>(
+        node, allocator, request, BuildXyzYuvParams,
+        [](auto& block, const auto& params) { BuildXyzYuvSimdParams(block, params); });
+  }
+  return SetupBlocks<XyzTransferParamsFloat, XyzTransferParamsFloat>(node, allocator, request, BuildXyzRgbParams,
+                                                                     BuildXyzRgbSimdParams);
+}
+
 }  // namespace
 
 Status SetupConversionStage(StageNode& node, const Allocator& allocator, const ConversionRequest& request) {
@@ -54,6 +79,7 @@ Status SetupConversionStage(StageNode& node, const Allocator& allocator, const C
         node, allocator, request, BuildYuvRgbParams,
         [](auto& block, const auto& params) { BuildYuvRgbSimdParams(block, params); });
   }
+  if (request.sourceFamily != request.destinationFamily) return SetupTransferBlocks(node, allocator, request);
   return Status::Ok;
 }
 

@@ -1,7 +1,9 @@
 #include "engine/register_conversions.h"
 
 #include "convert/repack/register_repack.h"
+#include "convert/rgbxyz/register_rgbxyz.h"
 #include "convert/rgbyuv/register_rgbyuv.h"
+#include "convert/yuvxyz/register_yuvxyz.h"
 #include "ops/operations.h"
 
 namespace krv {
@@ -9,6 +11,8 @@ namespace krv {
 void RegisterConversions(ConversionTable& table) {
   RegisterRepack(table);
   RegisterRgbYuv(table);
+  RegisterRgbXyz(table);
+  RegisterYuvXyz(table);
   RegisterOperations(table);
 }
 

@@ -1,8 +1,10 @@
 // Every kernel of every format pair in the table, against its row. A kernel joins by being registered.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include "base/arithmetic.h"
 #include "engine/conversion_stage.h"
 #include "format/format_description.h"
 #include "support/host.h"
@@ -22,6 +24,18 @@ struct Conversion {
   bool Joins(Family a, Family b) const { return Is(a, b) || Is(b, a); }
 };
 
+// A tie takes the neighbouring entry of a curve. No two lie further apart than the first two of the steepest, and the
+// code has a tie of its own. The tests of the X'Y'Z' kernels hold them to the bit against a model that rounds as they
+// do.
+Difference OneTableStep(const Conversion& c) {
+  const double step = c.to.family == Family::Xyz ? std::pow(1.0 / UINT16_MAX, 1 / 2.6) : 12.92 / UINT16_MAX;
+  const int32_t top = MaxCode(c.from.format == Format::PXY8 ? kMinDepth : c.to.bits[0]);
+  const bool givesFloats = c.to.format == Format::B32F || c.to.format == Format::Y32F;
+  if (givesFloats) return {.tolerance = c.lane == Lane::Float ? step : 1.001 / top};
+  return {.tolerance = std::floor(step * top) + 1,
+          .wildInput = c.from.format == Format::B32F || c.from.format == Format::Y32F};
+}
+
 // Where a kernel is meant to differ from its row. All others match to the bit, whatever their input.
 Difference StatedDifference(const Conversion& c) {
   // Rounds where the row truncates, or by a smaller addend; a NaN becomes black and not white.
@@ -33,6 +47,12 @@ Difference StatedDifference(const Conversion& c) {
   if (c.Joins(Family::Rgb, Family::Yuv) && c.lane == Lane::Float) return {.tolerance = 1, .wildInput = true};
   // Bits above the depth wrap around in the 16-bit lanes.
   if (c.Is(Family::Yuv, Family::Rgb)) return {.wildInput = true};
+  if (c.from.family != c.to.family && (c.from.family == Family::Xyz || c.to.family == Family::Xyz)) {
+    if (c.lane == Lane::Float || c.from.family == Family::Xyz) return OneTableStep(c);
+    // Towards X'Y'Z' the fixed-point lane differs only in how it reads floats, and in bits above the depth of YUV.
+    if (c.from.format == Format::B32F || c.from.format == Format::Y32F) return OneTableStep(c);
+    return {.wildInput = c.from.family == Family::Yuv};
+  }
   return {};
 }
 
@@ -74,7 +94,9 @@ int CheckEntry(const ConversionEntry& entry, Format source, Format destination) 
       const ConversionSlot& kernel = entry.Slot(level, lane);
       // A kernel that stands in both lanes of a float-only entry reads the float lane's block.
       const bool borrowed = lane == Lane::Fixed && kernel.kernels == entry.Slot(level, Lane::Float).kernels;
-      if (kernel.IsEmpty() || borrowed) continue;
+      // No set-up builds the blocks of these. The tests of the X'Y'Z' kernels make them.
+      const bool blockless = lane == Lane::Fixed && entry.forceFloat && DescriptionOf(source).family == Family::Xyz;
+      if (kernel.IsEmpty() || borrowed || blockless) continue;
 
       const Conversion conversion{DescriptionOf(source), DescriptionOf(destination), lane};
       const RowFunction row = entry.Slot(KernelLevel::Scalar, lane).row;

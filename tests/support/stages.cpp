@@ -26,6 +26,7 @@ FrameDescriptor Colourimetry(uint32_t primaries, uint32_t matrix) {
 
 ConversionRequest RequestFor(Format source, Format destination, Lane lane, bool fullRange) {
   static const FrameDescriptor bt709 = Colourimetry();
+  static OwnedTables tables;
   FormatDescription levels = DescriptionOf(DescriptionOf(destination).isFloat ? source : destination);
   ResetLevels(levels, fullRange);
 
@@ -39,6 +40,7 @@ ConversionRequest RequestFor(Format source, Format destination, Lane lane, bool 
   request.depth = levels.bits[0];
   request.black = levels.black;
   request.white = levels.white;
+  request.transferTables = &tables;
   return request;
 }
 

@@ -27,7 +27,8 @@ using YuvToRgbFixed8 = YuvToRgbFixed<int16_t>;
 using YuvToRgbFixedDeep = YuvToRgbFixed<int32_t>;
 
 // R, G and B before they are rounded or clamped.
-inline Colour<float> UnroundedRgb(const YuvRgbParams& params, const Colour<int32_t>& yuv) {
+template <class Value>
+Colour<float> UnroundedRgb(const YuvRgbParams& params, const Colour<Value>& yuv) {
   const float y = yuv[kY];
   const float u = yuv[kU] - params.chromaBias;
   const float v = yuv[kV] - params.chromaBias;

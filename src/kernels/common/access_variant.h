@@ -49,10 +49,12 @@ struct KernelGroup {
 };
 
 // A kernel is a type with a `kGranularity` and a static `Run`: a RowFunction if it serves as all six forms, or else a
-// template of one over the AccessVariant.
+// template of one over the AccessVariant. With a static `ServedBy` it names the form that stands in for another.
 template <class Kernel, AccessVariant kForm>
 constexpr RowFunction FormOf() {
-  if constexpr (requires { &Kernel::template Run<kForm>; }) {
+  if constexpr (requires { Kernel::ServedBy(kForm); }) {
+    return &Kernel::template Run<Kernel::ServedBy(kForm)>;
+  } else if constexpr (requires { &Kernel::template Run<kForm>; }) {
     return &Kernel::template Run<kForm>;
   } else {
     return &Kernel::Run;
