@@ -1,5 +1,5 @@
-// The kernel loop of the X'Y'Z' conversions. Their steps are long with lookups, so they take no more pixels at a time
-// than their granularity, and the forms that such a step cannot tell apart are one routine.
+// The kernel loop of the X'Y'Z' conversions. Their steps are long with lookups, so a side follows the access form only
+// if the kernel's granularity fills whole vectors there. The forms that then come out alike are one routine.
 #pragma once
 
 #include "kernels/common/kernel.h"
@@ -18,12 +18,15 @@ constexpr bool StaysOnGrid() {
   }
 }
 
-template <class Source, class Core, class Sink, int kPixels>
+// Four pixels leave the processor waiting for one lookup after another, so the float lane takes wide steps.
+constexpr int TransferStep(int granularity) { return granularity == 4 ? kDefaultWideStep : granularity; }
+
+template <class Source, class Core, class Sink, int kMultiple>
 struct TransferKernel : LayoutKernel<Source, ThroughCore<SourceVectors<Source, Sink>, SinkVectors<Source, Sink>>, Sink,
-                                     kPixels, kPixels, Core> {
+                                     kMultiple, TransferStep(kMultiple), Core> {
   static constexpr AccessVariant ServedBy(AccessVariant form) {
-    return VariantOf(StaysOnGrid<kPixels, Source>() && LoadsAligned(form),
-                     StaysOnGrid<kPixels, Sink>() ? StoresOf(form) : StoreForm::Unaligned);
+    return VariantOf(StaysOnGrid<kMultiple, Source>() && LoadsAligned(form),
+                     StaysOnGrid<kMultiple, Sink>() ? StoresOf(form) : StoreForm::Unaligned);
   }
 };
 
