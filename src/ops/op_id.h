@@ -42,4 +42,11 @@ constexpr OpId ResampleOp(Direction direction, Resampling way, uint32_t ratio, i
               (IsDeep(depth) ? 4 : 0) + static_cast<int32_t>(taps)};
 }
 
+// Registers an operation's row and its SSE2 kernel.
+template <class Kernel>
+void AddOp(ConversionTable& table, OpId op, RowFunction row, Lane lane = Lane::Direct) {
+  SetRow(table.Op(op), lane, row);
+  SetKernel<Kernel>(table.Op(op), lane);
+}
+
 }  // namespace krv

@@ -4,7 +4,6 @@
 // what it has attached by then goes with the node.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "base/aligned_memory.h"
@@ -47,6 +46,9 @@ struct MatrixStageRequest {
 // InvalidArgument when the matrix is singular or not finite. Leaves the lane that it chose in the node.
 Status SetupMatrixStage(StageNode& node, const Allocator& allocator, const MatrixStageRequest& request);
 
+// The most that a host can ask of brightness and sharpening, either way.
+inline constexpr int32_t kFullAdjustment = 100;
+
 struct BrightnessRequest {
   int32_t value;  // -100 to 100
   int32_t depth;
@@ -82,19 +84,21 @@ inline constexpr uint32_t kVerticalModeOddField = 3;
 struct ResampleStageRequest {
   int32_t inputFactor;
   int32_t outputFactor;
-  int32_t taps;  // 4; the vertical set-up makes it 3 when its ratio comes to 1
   float sourceSiting;
   float destinationSiting;
   WindowFunction window;
   int32_t depth;
   int32_t minimum;
   int32_t maximum;
-  uint32_t mode;        // vertical only
-  bool separateFields;  // vertical only
+  uint32_t mode;        // plain in a horizontal stage
+  bool separateFields;  // only in a vertical stage of plain mode
   bool customSiting;
 };
 
-Status SetupVerticalChromaStage(StageNode& node, const Allocator& allocator, ResampleStageRequest& request);
+// The operation that serves a chroma stage.
+OpId ChromaOp(Direction direction, const ResampleStageRequest& request);
+
+Status SetupVerticalChromaStage(StageNode& node, const Allocator& allocator, const ResampleStageRequest& request);
 
 // The routines' count is that of the input samples, which need not be a multiple of the ratio.
 Status SetupHorizontalChromaStage(StageNode& node, const Allocator& allocator, const ResampleStageRequest& request);

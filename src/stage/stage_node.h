@@ -132,6 +132,14 @@ Params* AttachParams(StagePass& pass, const Allocator& allocator, size_t count =
   return params;
 }
 
+// The same for a stage whose kernels read the rows' blocks.
+template <class Params>
+Params* AttachSharedParams(StageNode& node, const Allocator& allocator, size_t count = 1) {
+  auto* params = AttachParams<Params>(node.tailPass, allocator, count);
+  node.mainPass = node.tailPass;
+  return params;
+}
+
 // Gives the main pass the block that `fill` makes from the rows' block.
 template <class Block, class Params>
 Status AttachSimdParams(StageNode& node, const Allocator& allocator, const Params& params,
