@@ -129,7 +129,7 @@ constexpr auto kDescriptions = [] {
 }();
 
 static_assert(std::count_if(kDescriptions.begin(), kDescriptions.end(),
-                            [](const FormatDescription& d) { return d.format != kNoFormat; }) == 99);
+                            [](const FormatDescription& d) { return d.planeCount != 0; }) == 99);
 
 bool HasPattern(const FormatDescription& image, const Pattern& pattern) {
   return std::equal(pattern.begin(), pattern.begin() + kColourComponents, image.subsampling.begin());
@@ -146,7 +146,7 @@ bool AnySharedComponent(const FormatDescription& a, const FormatDescription& b, 
 }  // namespace
 
 Status DescribeFormat(FormatDescription& description, uint32_t format, FormatRole role, bool fullRange) {
-  if (format >= kFormatIdCount || kDescriptions[format].format == kNoFormat) return Status::InvalidArgument;
+  if (format >= kFormatIdCount || kDescriptions[format].planeCount == 0) return Status::InvalidArgument;
   description = kDescriptions[format];
   ResetLevels(description, fullRange || role == FormatRole::None);
   return Status::Ok;
@@ -165,9 +165,9 @@ void ResetLevels(FormatDescription& image, bool fullRange) {
   for (int c = 0; c < kColourComponents; ++c) ResetLevels(image, fullRange, c);
 }
 
-void SetPictureSize(FormatDescription& image, int32_t width, int32_t height) {
-  image.planeWidth.fill(width);
-  image.planeHeight.fill(height);
+void SetPictureSize(FormatDescription& image, const FrameDescriptor& frame) {
+  image.planeWidth.fill(static_cast<int32_t>(frame.width));
+  image.planeHeight.fill(static_cast<int32_t>(frame.height));
 }
 
 int32_t PlaneSamples(const FormatDescription& image, int plane) {

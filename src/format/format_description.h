@@ -95,7 +95,7 @@ void ResetLevels(FormatDescription& image, bool fullRange, int plane);
 // The same for all three colour components.
 void ResetLevels(FormatDescription& image, bool fullRange);
 
-void SetPictureSize(FormatDescription& image, int32_t width, int32_t height);
+void SetPictureSize(FormatDescription& image, const FrameDescriptor& frame);
 
 // Samples in a row of a plane, and rows of a plane.
 int32_t PlaneSamples(const FormatDescription& image, int plane);

@@ -14,10 +14,9 @@ struct RowRing {
   uint8_t* rows;     // where row 0 lies
   void* allocation;  // null for a view
   ptrdiff_t stride;
-  int32_t width;      // samples in a row
+  ptrdiff_t rowBytes;
   int32_t planeRows;  // rows of the whole plane
-  int32_t height;     // rows held; a power of two in an internal ring
-  int32_t rowMask;    // height - 1 in an internal ring; all ones in a view, which never wraps
+  int32_t rowMask;    // a ring holds rowMask + 1 rows, a power of two; all ones in a view, which never wraps
   bool internal;
 
   uint8_t* Row(int32_t row) const { return rows + (row & rowMask) * stride; }

@@ -1,0 +1,112 @@
+#include "engine/runner.h"
+
+#include <algorithm>
+
+#include "base/simd_state.h"
+
+namespace krv {
+namespace {
+
+// Points the main pass at the same row of every input.
+void AdvanceSrcRows(StageNode& node) {
+  for (int i = 0; i < node.inputCount; ++i) node.mainPass.src[i] = node.inputs[i]->ring.Row(node.outputRow);
+}
+
+// Points the main pass at the window of the only input.
+void AdvanceSrcRowsWithHistory(StageNode& node) {
+  const RowRing& ring = node.inputs[0]->ring;
+  for (int k = 0; k < node.geometry.windowRows; ++k)
+    node.mainPass.src[k] = ring.Row(WindowRow(node, k, ring.planeRows));
+}
+
+// A stage may make rows beyond its band for the sake of its other outputs. Those must not reach the destination, where
+// another thread writes them.
+void AdvanceDstRows(StageNode& node) {
+  const int32_t row = node.outputRow;
+  for (int i = 0; i < node.outputCount; ++i) {
+    const BufferRecord& output = *node.outputs[i];
+    const bool diverted = !output.ring.internal && (row < output.firstRow || row >= output.endRow);
+    node.mainPass.dst[i] = diverted ? node.scratchRows[i] : output.ring.Row(row);
+  }
+}
+
+void AdvanceTailPass(StageNode& node) {
+  const bool windowed = node.inputCount == 1;
+  for (int i = 0; i < (windowed ? node.geometry.windowRows : node.inputCount); ++i) {
+    node.tailPass.src[i] = node.mainPass.src[i] + node.tailSrcOffset[windowed ? 0 : i];
+  }
+  for (int i = 0; i < node.outputCount; ++i) node.tailPass.dst[i] = node.mainPass.dst[i] + node.tailDstOffset[i];
+}
+
+void MakeRow(StageNode& node) {
+  if (node.inputCount == 1) {
+    AdvanceSrcRowsWithHistory(node);
+  } else {
+    AdvanceSrcRows(node);
+  }
+  AdvanceDstRows(node);
+  if (node.tailPass.count != 0) AdvanceTailPass(node);
+  node.run(node);
+}
+
+void MeasureRow(StageNode& node) {
+  for (int i = 0; i < node.inputCount; ++i) {
+    BufferRecord& input = *node.inputs[i];
+    if (input.producer == nullptr) continue;
+    input.required = std::max(input.required, input.producer->outputRow - WindowRow(node, 0, input.ring.planeRows));
+  }
+}
+
+// Has the node make its rows up to and including `lastRow`, unless it has already.
+template <RunFunction kMakeRow>
+void PullStage(StageNode& node, int32_t lastRow) {
+  for (; node.outputRow <= lastRow; AdvanceOutputRow(node)) {
+    const int32_t needed = WindowRow(node, node.geometry.windowRows - 1, node.inputs[0]->ring.planeRows);
+    for (int i = 0; i < node.inputCount; ++i) {
+      StageNode* producer = node.inputs[i]->producer;
+      if (producer != nullptr && producer->outputRow <= needed) PullStage<kMakeRow>(*producer, needed);
+    }
+    kMakeRow(node);
+  }
+}
+
+template <RunFunction kMakeRow>
+void PullBand(ThreadArea& area) {
+  for (StageNode& node : area.Nodes()) ResetStageNode(node);
+  PerPlane<int32_t> rowsDone{};
+  for (int32_t row = 0; row < area.band.rows; row += area.groupCount) {
+    for (const PlaneGroup& group : std::span(area.groups).first(area.groupCount)) {
+      for (int i = 0; i < group.count; ++i) {
+        const BufferRecord& plane = *area.destinationPlaneSlots[group[i]];
+        PullStage<kMakeRow>(*plane.producer, plane.firstRow + rowsDone[group[i]]++);
+      }
+    }
+  }
+}
+
+bool IsSharedRing(const BufferRecord& buffer) { return buffer.ring.internal && buffer.producer->outputCount > 1; }
+
+}  // namespace
+
+void BuildPlaneGroups(ThreadArea& area, const FormatDescription& destination) {
+  area.groupCount = destination.subsampling[kU].vertical;
+  for (int row = 0; row < area.groupCount; ++row) {
+    PlaneGroup& group = area.groups[row] = {};
+    for (int p = 0; p < destination.planeCount; ++p) {
+      if (row % destination.subsampling[p].vertical == 0) group.planes[group.count++] = static_cast<uint8_t>(p);
+    }
+  }
+}
+
+intptr_t WorkerEntry(void* area) {
+  PullBand<MakeRow>(*static_cast<ThreadArea*>(area));
+  FenceStreamingStores();
+  return 0;
+}
+
+void SizeSharedRings(ThreadArea& area) {
+  const std::span<BufferRecord> buffers = area.Buffers();
+  if (std::any_of(buffers.begin(), buffers.end(), IsSharedRing)) PullBand<MeasureRow>(area);
+}
+
+}  // namespace krv
