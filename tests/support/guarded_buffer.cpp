@@ -49,18 +49,12 @@ PagePool& Pool() {
   return pool;
 }
 
-std::span<uint8_t> WithMargins(std::span<uint8_t> bytes, std::span<uint8_t> pages) {
-  const auto start = static_cast<size_t>(bytes.data() - pages.data());
-  const size_t first = start - std::min(start, kMargin);
-  return pages.subspan(first, std::min(pages.size(), start + bytes.size() + kMargin) - first);
-}
-
 }  // namespace
 
 GuardedBuffer::GuardedBuffer(size_t size, Edge edge, size_t alignment)
     : pages_(Pool().Take(RoundUp(size + 1, kPage))),
       bytes_(pages_.subspan(edge == Edge::Start ? 0 : RoundDown(pages_.size() - size, alignment), size)) {
-  const std::span<uint8_t> area = WithMargins(bytes_, pages_);
+  const std::span<uint8_t> area = Surroundings();
   std::fill(area.begin(), area.end(), kCanary);
 }
 
@@ -77,8 +71,14 @@ GuardedBuffer::~GuardedBuffer() {
   if (!pages_.empty()) Pool().Give(pages_);
 }
 
+std::span<uint8_t> GuardedBuffer::Surroundings() const {
+  const auto start = static_cast<size_t>(data() - pages_.data());
+  const size_t first = start - std::min(start, kMargin);
+  return pages_.subspan(first, std::min(pages_.size(), start + size() + kMargin) - first);
+}
+
 bool GuardedBuffer::SurroundingsIntact() const {
-  const std::span<uint8_t> area = WithMargins(bytes_, pages_);
+  const std::span<uint8_t> area = Surroundings();
   const auto isCanary = [](uint8_t byte) { return byte == kCanary; };
   return std::all_of(area.data(), data(), isCanary) &&
          std::all_of(data() + size(), area.data() + area.size(), isCanary);

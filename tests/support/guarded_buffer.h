@@ -26,7 +26,8 @@ class GuardedBuffer {
   std::span<uint8_t> bytes() const { return bytes_; }
   std::vector<uint8_t> Copy() const { return {bytes_.begin(), bytes_.end()}; }
 
-  // Whether nothing was written just outside the bytes, where no page protects them.
+  // The bytes and the canaries just outside them, where no page protects them.
+  std::span<uint8_t> Surroundings() const;
   bool SurroundingsIntact() const;
 
  private:

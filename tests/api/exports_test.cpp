@@ -1,0 +1,251 @@
+// The initialisers, the queries and the life of a context.
+#include <gmock/gmock.h>
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "support/frames.h"
+#include "support/host.h"
+
+namespace krv::test {
+namespace {
+
+using testing::Each;
+using testing::ElementsAre;
+
+uint32_t FourCC(const char* code) { return KRV_FOURCC(code[0], code[1], code[2], code[3]); }
+
+TEST(Descriptors, TakeThePlanesOfTheirFourCCInTheLibrarysOrder) {
+  uint8_t memory[8];
+  struct Case {
+    const char* code;
+    uint32_t format, flags;
+    std::array<int32_t, 4> strides;  // also tell which of the host's planes was taken
+  };
+  const Case cases[] = {
+      {"YV12", YV12, 7, {1, 2, 3}}, {"I420", YV12, 7, {1, 3, 2}}, {"X410", W410, 7, {1, 3, 2}},
+      {"NV12", NV12, 7, {1, 2}},    {"UYVY", UYVY, 7, {1}},       {"UyVy", UYVY, 3, {1}},
+  };
+  for (const Case& c : cases) {
+    const FrameRecord record{6, 4, FourCC(c.code), 0, {memory + 1, memory + 2, memory + 3}, 0, {1, 2, 3}, 0};
+    const auto planes = static_cast<uint32_t>(4 - std::count(c.strides.begin(), c.strides.end(), 0));
+    const BufferLayout layout{6, 4, FourCC(c.code), planes, {1, 2, 3}, {-3, -2, -1}};
+    FrameDescriptor frames[2];
+    std::memset(frames, 0xEE, sizeof frames);
+    ASSERT_EQ(KRV_InitFrame(&frames[0], &record), KRV_OK);
+    ASSERT_EQ(KRV_InitFrameBuffer(&frames[1], memory + 4, &layout), KRV_OK);
+    for (const FrameDescriptor& frame : frames) {
+      SCOPED_TRACE(c.code);
+      EXPECT_THAT((std::array{frame.format, frame.width, frame.height, frame.flags, frame.matrix, frame.extraLeft}),
+                  ElementsAre(c.format, 6, 4, c.flags, 0, 0));
+      EXPECT_THAT(frame.stride, testing::ElementsAreArray(c.strides));
+      for (int p = 0; p < 4; ++p) EXPECT_EQ(frame.plane[p], c.strides[p] != 0 ? memory + c.strides[p] : nullptr);
+      EXPECT_THAT(frame.chromaSiting, Each(0.5F));
+    }
+  }
+}
+
+TEST(Descriptors, RefuseWhatTheyCannotDescribe) {
+  uint8_t memory;
+  FrameDescriptor frame;
+  const FrameRecord unknown{6, 4, FourCC("yv12"), 0, {&memory}, 0, {1}, 0};
+  EXPECT_EQ(KRV_InitFrame(&frame, &unknown), KRV_INVALID_ARGUMENT);
+  EXPECT_EQ(frame.format, KRV_NO_FORMAT);
+  EXPECT_EQ(frame.plane[0], nullptr);
+  EXPECT_EQ(KRV_InitFrame(&frame, nullptr), KRV_INVALID_ARGUMENT);
+
+  BufferLayout layout{6, 4, FourCC("YV12"), 3, {}, {}};
+  EXPECT_EQ(KRV_InitFrameBuffer(&frame, nullptr, &layout), KRV_INVALID_ARGUMENT);
+  layout.planeCount = 5;
+  EXPECT_EQ(KRV_InitFrameBuffer(&frame, &memory, &layout), KRV_INVALID_ARGUMENT);
+}
+
+TEST(ExtensionQuery, WritesExactlyItsAnswer) {
+  EXPECT_EQ(KRV_GetAPIExt(0), nullptr);
+  const KRVQueryFunction query = KRV_GetAPIExt(1);
+  const auto answer = [&](int32_t id) {
+    std::string text(15, '.');
+    const int32_t result = query(id, text.data());
+    return std::pair(result, text);
+  };
+  using namespace std::string_literals;
+  EXPECT_EQ(answer(3), std::pair(0, "\1\0\0\0..........."s));
+  EXPECT_EQ(answer(4), std::pair(0, "10.6.18.6655..."s));
+  EXPECT_EQ(answer(5), std::pair(0, "ZVPLATFORM_X64."s));
+  EXPECT_EQ(answer(6), std::pair(1, "..............."s));
+  EXPECT_EQ(query(3, nullptr), 1);
+}
+
+TEST(Transform, RoundsToNearestWhateverTheCallerDoesAndRestoresItsMode) {
+  Frame source(YV24, 64, 4), nearest(BGRA, 64, 4), towardZero(BGRA, 64, 4);
+  source.PaintNoise(1);
+  TransformOptions options = Context::SingleThreaded();
+  options.flags = KRV_preferFloat;
+  ASSERT_EQ(Context().Transform(nearest, source, options), KRV_OK);
+
+  _MM_SET_ROUNDING_MODE(_MM_ROUND_TOWARD_ZERO);
+  const int32_t status = Context().Transform(towardZero, source, options);
+  const unsigned mode = _MM_GET_ROUNDING_MODE();
+  _MM_SET_ROUNDING_MODE(_MM_ROUND_NEAREST);
+  EXPECT_EQ(status, KRV_OK);
+  EXPECT_EQ(mode, _MM_ROUND_TOWARD_ZERO);
+  EXPECT_EQ(towardZero.Bytes(), nearest.Bytes());
+}
+
+TEST(Memory, AFrameOfTheSameStreamAllocatesNothing) {
+  const CountingHeap heap;
+  const Context context(CountingHeap::Lookup);
+  TransformOptions options{};
+  options.threads = 3;
+  const Placement aligned{.alignment = 16};
+  Frame first(BGRA, 64, 32, aligned), second(BGRA, 64, 32, aligned);
+  const Frame destination(YV12, 48, 24, aligned), next(YV12, 48, 24, aligned), expected(YV12, 48, 24);
+  second.PaintNoise(2);
+  ASSERT_EQ(context.Transform(destination, first, options), KRV_OK);
+  const int allocations = heap.allocations;
+  ASSERT_EQ(context.Transform(next, second, options), KRV_OK);
+  EXPECT_EQ(heap.allocations, allocations);
+
+  ASSERT_EQ(Context().Transform(expected, second), KRV_OK);
+  EXPECT_EQ(next.Bytes(), expected.Bytes());
+
+  // Kernels that were bound for aligned planes must not see this one.
+  Frame wider(BGRA, 66, 32, {.padding = 8, .alignment = 16});
+  wider.descriptor.width = 64;
+  ASSERT_EQ(context.Transform(destination, wider, options), KRV_OK);
+  wider.descriptor.plane[0] = wider.Row(0, 0).data() + 8;
+  EXPECT_EQ(context.Transform(destination, wider, options), KRV_OK);
+}
+
+TEST(Memory, ABandHoldsRowsAndNeverAFrame) {
+  struct Case {
+    KRVFormat source, destination;
+    uint32_t width, height;
+  };
+  const Case cases[] = {{YV12, BGRA, 3840, 2160},
+                        {BGRA, W010, 3840, 2160},
+                        {v210, BGRA, 1280, 720},
+                        {b64a, P010, 1920, 1080},
+                        {BGRA, BGRA, 480, 270}};
+  for (const Case& c : cases) {
+    const CountingHeap heap;
+    const Context context(CountingHeap::Lookup);
+    const size_t contextBytes = heap.liveBytes;
+    ASSERT_EQ(context.Transform(Frame(c.destination, c.width, c.height).Limited(), Frame(c.source, 3840, 2160)),
+              KRV_OK);
+    EXPECT_LT(heap.liveBytes - contextBytes, 2'000'000U) << c.source << " to " << c.destination;
+    RecordProperty(ModelOf(c.source).Name() + "_to_" + ModelOf(c.destination).Name(),
+                   static_cast<int>(heap.liveBytes - contextBytes));
+  }
+}
+
+// Between them these requests have every kind of stage.
+struct Demanding {
+  const char* name;
+  KRVFormat source, destination;
+  uint32_t width, height;
+  std::function<void(TransformOptions&, FrameDescriptor& destination)> ask;
+};
+
+const uint8_t kDot = 200;
+OverlayBitmap dot{nullptr, KRV_OVERLAY_BLEND, 0, &kDot, 1, 1, 1, 1};
+
+const Demanding kDemanding[] = {
+    {"Operations", UYVY, P010, 20, 12,
+     [](TransformOptions& options, FrameDescriptor& destination) {
+       options.flags = KRV_swapLinePairs;
+       options.brightness = options.sharpen = 20;
+       options.verticalFilterMode = 1;
+       options.overlays = &dot;
+       destination.matrix = KRV_MATRIX_BT601;
+     }},
+    {"Narrowing", W010, BGRA, 32, 16,
+     [](TransformOptions& options, FrameDescriptor&) { options.flags = KRV_preferFloat; }},
+    {"ScratchRows", BGRA, YV12, 32, 16, [](TransformOptions& options, FrameDescriptor&) { options.threads = 3; }},
+    {"PlaneCopy", NV12, YV12, 32, 16, [](TransformOptions& options, FrameDescriptor&) { options.threads = 2; }},
+    {"FromXyzAndBack", XYZ8, XYZ8, 32, 16, [](TransformOptions& options, FrameDescriptor&) { options.brightness = 5; }},
+    {"RgbToXyz", R36P, XYZ12, 32, 16, [](TransformOptions& options, FrameDescriptor&) { options.threads = 2; }},
+    {"XyzToRgb", XYZ12, R36P, 32, 16, [](TransformOptions&, FrameDescriptor&) {}},
+};
+
+class EachAllocation : public testing::TestWithParam<Demanding> {};
+
+TEST_P(EachAllocation, CanFailWithoutHarm) {
+  const Demanding& request = GetParam();
+  Frame source(request.source, 32, 16), destination(request.destination, request.width, request.height);
+  source.PaintNoise(3);
+  TransformOptions options = Context::SingleThreaded();
+  request.ask(options, destination.descriptor);
+  ASSERT_EQ(Context().Transform(destination, source, options), KRV_OK);
+  const std::vector<uint8_t> expected = destination.Bytes();
+
+  const int threadsBefore = ThreadCount();
+  for (int failAt = 0;; ++failAt) {
+    SCOPED_TRACE(failAt);
+    ASSERT_TRUE(ThreadCountSettlesAt(threadsBefore));
+    CountingHeap heap;
+    heap.failAt = failAt;
+    const Context context(CountingHeap::Lookup);
+    ASSERT_EQ(context.get() == nullptr, failAt == 0);
+    if (context.get() == nullptr) continue;
+    const int32_t status = context.Transform(destination, source, options);
+    if (heap.allocations <= failAt) break;
+    ASSERT_EQ(status, KRV_OUT_OF_MEMORY);
+    ASSERT_EQ(context.Transform(destination.FillWithNoise(4), source, options), KRV_OK);
+    ASSERT_EQ(destination.Bytes(), expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Memory, EachAllocation, testing::ValuesIn(kDemanding),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ThreadedContext, KeepsItsWorkersOnlyWhileTheirNumberIsAskedFor) {
+  const int idle = ThreadCount();
+  const Frame source(YV12, 16, 64), destination(BGRA, 16, 64);
+  HostPool pool(/*runInline=*/true);
+  {
+    const Context context;
+    const auto convert = [&](int32_t threads, IThreadPool* hostPool, int workers) {
+      TransformOptions options{};
+      options.threads = threads;
+      options.threadPool = hostPool;
+      EXPECT_EQ(context.Transform(destination, source, options), KRV_OK);
+      EXPECT_TRUE(ThreadCountSettlesAt(idle + workers));
+      EXPECT_EQ(ThreadCount(), idle + workers);
+    };
+    convert(8, nullptr, 7);
+    convert(4, nullptr, 3);
+    convert(4, &pool, 0);
+    convert(3, nullptr, 2);
+    convert(1, nullptr, 0);
+    convert(2, nullptr, 1);
+  }
+  EXPECT_TRUE(ThreadCountSettlesAt(idle));
+  EXPECT_EQ(pool.submitted, 3);
+}
+
+TEST(ThreadedContext, GivesEveryBandAtLeastFourRows) {
+  struct Case {
+    uint32_t sourceRows, rows;
+    int32_t threads;
+    uint16_t flags;
+    int bands;
+  };
+  const Case cases[] = {{100, 100, 64, 0, 25}, {20, 100, 64, 0, 4},     {7, 100, 64, 0, 1},
+                        {3, 3, 8, 0, 1},       {999, 999, 500, 0, 128}, {100, 100, 16, KRV_singleThread, 1}};
+  for (const Case& c : cases) {
+    HostPool pool(/*runInline=*/true);
+    TransformOptions options{};
+    options.flags = c.flags;
+    options.threads = c.threads;
+    options.threadPool = &pool;
+    EXPECT_EQ(Context().Transform(Frame(R24P, 4, c.rows), Frame(R24P, 4, c.sourceRows), options), KRV_OK);
+    EXPECT_EQ(pool.submitted + 1, c.bands) << c.sourceRows << " to " << c.rows;
+  }
+}
+
+}  // namespace
+}  // namespace krv::test

@@ -1,0 +1,232 @@
+// Which source rows and columns end up where: flips, swaps, borders, filter windows, fields and bands.
+#include <gmock/gmock.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "support/frames.h"
+
+namespace krv::test {
+namespace {
+
+using testing::Each;
+
+std::vector<uint8_t> RowOf(const Frame& frame, int plane, uint32_t y) {
+  return {frame.Row(plane, y).begin(), frame.Row(plane, y).end()};
+}
+
+std::vector<double> Column(const Frame& frame, int component, uint32_t x = 0) {
+  std::vector<double> samples;
+  for (uint32_t y = 0; y < frame.Height(component); ++y) samples.push_back(frame.Sample(component, x, y));
+  return samples;
+}
+
+Frame& Interlaced(Frame& frame) {
+  frame.descriptor.flags &= ~KRV_progressive;
+  return frame;
+}
+
+TEST(Geometry, CopiesFlipsAndSwapsMoveWholeRowsOfEveryFormat) {
+  const Context context;
+  for (const ModelFormat& model : ModelFormats()) {
+    const uint32_t height = 5 * model.components[1].down;  // the chroma planes have a row without a partner
+    Frame source(model.id, 20, height), destination(model.id, 20, height, {.padding = 3});
+    source.FillWithNoise(1);
+    for (int variant = 0; variant < 4; ++variant) {
+      TransformOptions options = Context::SingleThreaded();
+      options.flip = variant & 1;
+      options.flags = (variant & 2) != 0 ? KRV_swapLinePairs : 0;
+      ASSERT_EQ(context.Transform(destination.FillWithNoise(2), source, options), KRV_OK);
+      for (int p = 0; p < model.PlaneCount(); ++p) {
+        const uint32_t last = model.Rows(p, height) - 1;
+        for (uint32_t y = 0; y <= last; ++y) {
+          ASSERT_EQ(RowOf(destination, p, options.flip != 0 ? last - y : y),
+                    RowOf(source, p, options.flags != 0 ? std::min(y ^ 1, last) : y))
+              << model.Name() << " variant " << variant << " plane " << p << " row " << y;
+        }
+      }
+    }
+  }
+}
+
+double BorderSample(const Frame& frame, int c) {
+  const ModelFormat& model = frame.Model();
+  if (model.isFloat) return 0;
+  return (model.space == Space::Yuv && c != 0 ? 128 : frame.IsLimited() ? 16 : 0) << (model.depth - 8);
+}
+
+TEST(Geometry, ABorderIsBlackAroundTheSamePictureInEveryFormat) {
+  constexpr uint32_t kLeft = 48, kTop = 4, kInnerWidth = 48, kInnerHeight = 8;
+  const Context context;
+  for (const ModelFormat& model : ModelFormats()) {
+    for (const bool limited : {false, true}) {
+      TransformOptions options = Context::SingleThreaded();
+      options.borderLeft = kLeft;
+      options.borderTop = kTop;
+      options.borderRight = 4;  // part of a group in v210 and Y41P
+      options.borderBottom = 8;
+      Frame inner(model.id, kInnerWidth, kInnerHeight), whole(model.id, 100, 20, {.padding = 5, .bottomUp = limited});
+      inner.Limited(limited).PaintNoise(1);
+      ASSERT_EQ(context.Transform(whole.Limited(limited).FillWithNoise(2), inner, options), KRV_OK) << model.Name();
+
+      for (int c = 0; c < 3 && whole.Stores(c); ++c) {
+        for (uint32_t i = 0; i < whole.Width(c) * whole.Height(c); ++i) {
+          const uint32_t x = i % whole.Width(c), y = i / whole.Width(c);
+          const uint32_t u = x - kLeft / model.components[c].across, v = y - kTop / model.components[c].down;
+          const bool inside = u < inner.Width(c) && v < inner.Height(c);
+          ASSERT_NEAR(whole.Sample(c, x, y), inside ? inner.Sample(c, u, v) : BorderSample(whole, c), 1e-9)
+              << model.Name() << " component " << c << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST(Geometry, FormatsOfOneDepthAndSubsamplingRepackWithoutLoss) {
+  const auto holds = [](const ModelFormat& f) {
+    return std::tuple(f.space, f.depth, f.components[0].across, f.components[1].across, f.components[1].down);
+  };
+  const Context context;
+  for (const ModelFormat& from : ModelFormats()) {
+    Frame source(from.id, 100, 4);
+    source.PaintNoise(1);
+    for (const ModelFormat& to : ModelFormats()) {
+      if (holds(from) != holds(to) || from.isFloat || to.isFloat) continue;
+      Frame destination(to.id, 100, 4);
+      ASSERT_EQ(context.Transform(destination, source), KRV_OK);
+      for (int c = 0; c < 3 && destination.Stores(c); ++c) {
+        const int dropped = to.depth - to.components[c].bits;
+        for (uint32_t x = 0; x < destination.Width(c); ++x) {
+          const int sample = source.Stores(c) ? static_cast<int>(source.Sample(c, x, 0)) : 1 << (to.depth - 1);
+          ASSERT_EQ(destination.Sample(c, x, 0), sample >> dropped << dropped) << from.Name() << " to " << to.Name();
+        }
+      }
+    }
+  }
+}
+
+TEST(ThreadedBands, SeeTheSameWindowsAsOneThread) {
+  struct Case {
+    KRVFormat source, destination;
+    uint32_t sourceRows, rows;
+    int32_t threads, sharpen;
+    bool interlaced;
+  };
+  const Case cases[] = {
+      {YV12, YV12, 32, 34, 7, 0, false},   // a later band's window reaches above the picture
+      {BGRA, BGRA, 16, 16, 2, 50, false},  // a window behind a stage with three outputs
+      {BGRA, YV12, 48, 48, 12, 0, true},   // luma goes straight to the destination, chroma needs rows of other bands
+      {UYVY, YVU9, 200, 20, 5, 50, true},
+  };
+  for (const Case& c : cases) {
+    Frame source(c.source, 36, c.sourceRows), alone(c.destination, 36, c.rows), banded(c.destination, 36, c.rows);
+    (c.interlaced ? Interlaced(source) : source).PaintNoise(1);
+    TransformOptions options = Context::SingleThreaded();
+    options.sharpen = c.sharpen;
+    ASSERT_EQ(Context().Transform(alone, source, options), KRV_OK);
+    options.threads = c.threads;
+    ASSERT_EQ(Context().Transform(banded, source, options), KRV_OK);
+    EXPECT_EQ(banded.Bytes(), alone.Bytes()) << c.source << " to " << c.destination;
+  }
+}
+
+// The horizontal scaler finds its samples by itself, so it can vouch for the rows that the engine hands the vertical
+// one.
+TEST(Geometry, ScalingDownAColumnEqualsScalingAlongARow) {
+  const std::pair<uint32_t, uint32_t> sizes[] = {{9, 1}, {100, 7}, {64, 4}, {30, 20}, {5, 33}, {1, 9}};
+  const auto value = [](uint32_t i) { return i * i * 37 % 256; };
+  for (const auto& [from, to] : sizes) {
+    TransformOptions options = Context::SingleThreaded();
+    options.downscaleLevel = 10;
+    Frame column(R24P, 1, from), row(R24P, from, 1), newColumn(R24P, 1, to), newRow(R24P, to, 1);
+    column.Paint([&](int, uint32_t, uint32_t y) { return value(y); });
+    row.Paint([&](int, uint32_t x, uint32_t) { return value(x); });
+    ASSERT_EQ(Context().Transform(newColumn, column, options), KRV_OK);
+    ASSERT_EQ(Context().Transform(newRow, row, options), KRV_OK);
+    EXPECT_EQ(newColumn.Bytes(), newRow.Bytes()) << from << " to " << to;
+  }
+}
+
+TEST(Geometry, AnInterlacedPictureConvertsAsItsTwoFields) {
+  struct Case {
+    KRVFormat source, destination;
+    uint32_t sourceRows, rows;
+  };
+  const Case cases[] = {{YV12, YV24, 16, 16}, {W410, W010, 16, 16}, {YV24, YVU9, 16, 16}, {YV24, YV24, 24, 16}};
+  for (const Case& c : cases) {
+    Frame source(c.source, 8, c.sourceRows), whole(c.destination, 8, c.rows);
+    ASSERT_EQ(Context().Transform(whole, Interlaced(source).PaintNoise(1)), KRV_OK);
+    for (const uint32_t parity : {0U, 1U}) {
+      Frame field(c.source, 8, c.sourceRows / 2), result(c.destination, 8, c.rows / 2);
+      field.Paint([&](int k, uint32_t x, uint32_t y) { return source.Sample(k, x, 2 * y + parity); });
+      ASSERT_EQ(Context().Transform(result, field), KRV_OK);
+      for (uint32_t y = 0; y < result.Height(1); ++y) {
+        EXPECT_EQ(RowOf(result, 1, y), RowOf(whole, 1, 2 * y + parity)) << c.source << " to " << c.destination;
+      }
+    }
+  }
+}
+
+TEST(Geometry, FieldsOfOddPlanesUseTheRowsThatExist) {
+  Frame oneRow(R24P, 4, 1), threeRows(R24P, 4, 3), tall(R24P, 4, 12);
+  Interlaced(oneRow).Paint([](int, uint32_t, uint32_t) { return 77; });
+  ASSERT_EQ(Context().Transform(tall, oneRow), KRV_OK);
+  EXPECT_THAT(Column(tall, 0), Each(77));
+
+  Interlaced(threeRows).Paint([](int, uint32_t, uint32_t y) { return 50 + 50 * y; });
+  ASSERT_EQ(Context().Transform(tall, threeRows), KRV_OK);
+  EXPECT_GT(tall.Sample(0, 0, 10), 140);
+  EXPECT_EQ(tall.Sample(0, 0, 11), 100);
+}
+
+TEST(Geometry, APictureSmallerThanAChromaSampleKeepsItsColour) {
+  for (const KRVFormat format : {YV12, YVU9, Fmt211P, v210}) {
+    Frame pixel(YV24, 1, 1), enlarged(format, 8, 8), back(YV24, 1, 1);
+    pixel.Paint([](int c, uint32_t, uint32_t) { return 60 + 50 * c; });
+    ASSERT_EQ(Context().Transform(enlarged, pixel), KRV_OK);
+    ASSERT_EQ(Context().Transform(back, enlarged), KRV_OK);
+    EXPECT_EQ(back.Bytes(), pixel.Bytes()) << format;
+  }
+}
+
+TEST(Geometry, APictureMayHaveMoreThan65535Rows) {
+  constexpr uint32_t kRows = 140'000;
+  Frame source(AYUV, 2, kRows), destination(YV12, 2, kRows);
+  source.Paint([](int c, uint32_t, uint32_t y) { return c == 0 ? y % 251 : y / 1000; });
+  TransformOptions options{};
+  options.threads = 3;
+  ASSERT_EQ(Context().Transform(destination, source, options), KRV_OK);
+  EXPECT_TRUE(Column(destination, 0) == Column(source, 0));
+  for (uint32_t y = 250; y < kRows / 2; y += 500) EXPECT_EQ(destination.Sample(1, 0, y), y / 500);
+}
+
+// Only the pages that hold rows are ever touched, so the planes cost next to no memory.
+TEST(Geometry, APlaneMayReachBeyondFourGibibytes) {
+  constexpr uint32_t kWidth = 40, kRows = 20;
+  constexpr size_t kStride = 256 << 20, kBytes = kStride * kRows;
+  auto* memory = static_cast<uint8_t*>(
+      mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+  ASSERT_NE(memory, MAP_FAILED);
+  Frame source(BGRA, kWidth, kRows), expected(ARGB, kWidth, kRows);
+  TransformOptions options{};
+  options.threads = 4;
+  options.flip = 1;
+  options.borderTop = 9;
+  ASSERT_EQ(Context().Transform(expected, source.FillWithNoise(1), options), KRV_OK);
+
+  FrameDescriptor from = source.descriptor, to = expected.descriptor;
+  from.plane[0] = memory;
+  to.plane[0] = memory + 1024;
+  from.stride[0] = to.stride[0] = kStride;
+  for (uint32_t y = 0; y < kRows; ++y) std::memcpy(memory + y * kStride, source.Row(0, y).data(), kWidth * 4);
+  EXPECT_EQ(KRV_Transform(Context().get(), &to, &from, &options), KRV_OK);
+  for (uint32_t y = 0; y < kRows; ++y) {
+    EXPECT_EQ(std::memcmp(memory + 1024 + y * kStride, expected.Row(0, y).data(), kWidth * 4), 0) << y;
+  }
+  munmap(memory, kBytes);
+}
+
+}  // namespace
+}  // namespace krv::test

@@ -1,0 +1,157 @@
+// What a call refuses, and what it writes back into the host's records.
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <functional>
+
+#include "support/frames.h"
+
+namespace krv::test {
+namespace {
+
+struct Call {
+  FrameDescriptor source, destination;
+  TransformOptions options;
+  OverlayBitmap overlay;
+
+  int32_t On(const Context& context) { return KRV_Transform(context.get(), &destination, &source, &options); }
+  OverlayBitmap& Overlay() { return *(options.overlays = &overlay); }
+};
+
+const uint8_t kBitmap[16] = {};
+
+Call CallFor(const Frame& destination, const Frame& source) {
+  return {source.descriptor, destination.descriptor, Context::SingleThreaded(), {nullptr, 0, 0, kBitmap, 0, 0, 4, 4}};
+}
+
+void CollinearPrimaries(FrameDescriptor& frame) {
+  frame.primaries = KRV_PRIMARIES_CUSTOM;
+  const float chromaticities[] = {0.1F, 0.1F, 0.2F, 0.2F, 0.3F, 0.3F, 0.31F, 0.33F};
+  std::copy_n(chromaticities, 8, frame.customPrimaries);
+}
+
+TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
+  struct Case {
+    const char* what;
+    KRVFormat source, destination;
+    int32_t status;
+    std::function<void(Call&)> change;
+  };
+  const Case cases[] = {
+      {"unassigned id", YV12, BGRA, 2, [](Call& c) { c.source.format = 52; }},
+      {"odd width", YV12, BGRA, 2, [](Call& c) { c.source.width -= 1; }},
+      {"odd height", BGRA, NV12, 2, [](Call& c) { c.destination.height -= 1; }},
+      {"too tall", BGRA, BGRA, 2, [](Call& c) { c.source.height = c.destination.height = (1U << 30) + 1; }},
+      {"missing plane", NV12, BGRA, 2, [](Call& c) { c.source.plane[1] = nullptr; }},
+      {"short packed row", BGRA, YV12, 2, [](Call& c) { c.source.stride[0] -= 1; }},
+      {"short chroma row", BGRA, W010, 2, [](Call& c) { c.destination.stride[2] = 1 - c.destination.stride[2]; }},
+      {"short last group", v210, BGRA, 2, [](Call& c) { c.source.width = 92, c.source.stride[0] -= 1; }},
+      {"stride without a negative", BGRA, BGRA, 2,
+       [](Call& c) { c.destination.stride[0] = INT32_MIN, c.options.flip = 1; }},
+      {"progressive to interlaced", YV12, YV12, 2, [](Call& c) { c.destination.flags &= ~KRV_progressive; }},
+      {"interlaced to progressive", YV12, YV12, 0, [](Call& c) { c.source.flags &= ~KRV_progressive; }},
+      {"siting too far", YV12, YV12, 2, [](Call& c) { c.destination.lumaSiting[3] = 0.51F; }},
+      {"siting NaN", YV12, YV12, 2, [](Call& c) { c.source.chromaSiting[0] = NAN; }},
+      {"kr NaN", YV12, BGRA, 2, [](Call& c) { c.source.matrix = KRV_MATRIX_CUSTOM, c.source.kr = NAN; }},
+      {"unused kr NaN", YV12, BGRA, 0, [](Call& c) { c.source.kr = NAN; }},
+      {"no green", YV12, BGRA, 2,
+       [](Call& c) { c.source.matrix = KRV_MATRIX_CUSTOM, c.source.kr = c.source.kb = 0.5F; }},
+      {"collinear primaries", BGRA, BGRA, 2, [](Call& c) { CollinearPrimaries(c.destination); }},
+      {"collinear primaries to YUV", BGRA, YV24, 2, [](Call& c) { CollinearPrimaries(c.destination); }},
+      {"luminance mode 1", YV12, BGRA, 2, [](Call& c) { c.options.whiteLuminanceMode = 1; }},
+      {"negative luminance", BGRA, XYZ8, 2,
+       [](Call& c) { c.options.whiteLuminanceMode = 2, c.options.whiteLuminance = -1; }},
+      {"unused luminance", BGRA, XYZ8, 0, [](Call& c) { c.options.whiteLuminance = NAN; }},
+      {"downscale level", YV12, BGRA, 2, [](Call& c) { c.options.downscaleLevel = 11; }},
+      {"extra columns beyond the stride", BGRA, BGRA, 2, [](Call& c) { c.source.extraRight = 1; }},
+      {"extra columns split a pair", UYVY, BGRA, 2, [](Call& c) { c.source.width -= 2, c.source.extraRight = 1; }},
+      {"extra columns wrap", BGRA, BGRA, 2, [](Call& c) { c.source.extraLeft = c.source.extraRight = 1U << 31; }},
+      {"border leaves nothing", BGRA, BGRA, 2, [](Call& c) { c.options.borderLeft = c.options.borderRight = 48; }},
+      {"border wraps", BGRA, BGRA, 2, [](Call& c) { c.options.borderTop = c.options.borderBottom = 1U << 31; }},
+      {"border splits chroma", BGRA, YV12, 2, [](Call& c) { c.options.borderBottom = 1; }},
+      {"border splits a v210 block", BGRA, v210, 2, [](Call& c) { c.options.borderLeft = 24; }},
+      {"border splits a Y41P group", BGRA, Y41P, 2, [](Call& c) { c.options.borderRight = 4; }},
+      {"overlay mode", YV12, YV12, 2, [](Call& c) { c.Overlay().mode = 2; }},
+      {"overlay without pixels", YV12, YV12, 2, [](Call& c) { c.Overlay().pixels = nullptr; }},
+      {"overlay too wide", YV12, YV12, 2, [](Call& c) { c.Overlay().width = 97; }},
+      {"overlay on planar RGB", R24P, YV12, 3, [](Call& c) { c.Overlay(); }},
+      {"brightness on X'Y'Z'", PXY8, YV12, 3, [](Call& c) { c.options.brightness = 1; }},
+  };
+  const Context context;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Frame source(c.source, 96, 8), destination(c.destination, 96, 8);
+    ASSERT_EQ(context.Transform(destination, source.PaintNoise(1)), KRV_OK);
+    const std::vector<uint8_t> expected = destination.Bytes();
+
+    Call call = CallFor(destination, source);
+    c.change(call);
+    EXPECT_EQ(call.On(context), c.status);
+    ASSERT_EQ(context.Transform(destination.FillWithNoise(2), source), KRV_OK);
+    EXPECT_EQ(destination.Bytes(), expected);
+  }
+}
+
+TEST(Request, NullPointersAreRefused) {
+  const Frame frame(BGRA, 4, 4);
+  Call call = CallFor(frame, frame);
+  const Context context;
+  EXPECT_EQ(KRV_Transform(nullptr, &call.destination, &call.source, &call.options), KRV_INVALID_ARGUMENT);
+  EXPECT_EQ(KRV_Transform(context.get(), nullptr, &call.source, &call.options), KRV_INVALID_ARGUMENT);
+  EXPECT_EQ(KRV_Transform(context.get(), &call.destination, nullptr, &call.options), KRV_INVALID_ARGUMENT);
+  EXPECT_EQ(KRV_Transform(context.get(), &call.destination, &call.source, nullptr), KRV_INVALID_ARGUMENT);
+  KRV_Destroy(nullptr);
+}
+
+TEST(Request, WritesBackWhatItResolved) {
+  const Frame source(YV12, 112, 8), destination(BGRA, 112, 8);
+  Call call = CallFor(destination, source);
+  call.source.width = 100;
+  call.source.extraLeft = 8;
+  call.source.extraRight = 4;
+  for (int p = 0; p < 3; ++p) call.source.plane[p] = source.Row(p, 0).data() + (p == 0 ? 8 : 4);
+  call.destination.matrix = KRV_MATRIX_BT2020;
+  call.destination.transfer = 6;
+  call.options.flags = 1 << 5;
+  call.options.flip = 1;
+  call.Overlay().x = -5;
+  call.Overlay().y = 1000;
+  ASSERT_EQ(call.On(Context()), KRV_OK);
+
+  EXPECT_EQ(call.source.width, 112U);
+  EXPECT_THAT(call.source.plane, testing::ElementsAreArray(source.descriptor.plane));
+  EXPECT_EQ(call.source.customPrimaries[0], 0.64F);
+  EXPECT_EQ(call.destination.kr, 0.2627F);
+  EXPECT_EQ(call.destination.transfer, 0U);
+  EXPECT_EQ(call.destination.stride[0], destination.descriptor.stride[0]);
+  EXPECT_EQ(std::pair(call.overlay.x, call.overlay.y), std::pair(0, 4));
+  const int lacking = (__builtin_cpu_supports("sse4.1") ? 0 : KRV_noSse41Kernels) |
+                      (__builtin_cpu_supports("avx2") ? 0 : KRV_noAvx2Kernels);
+  EXPECT_EQ(call.options.flags, 1 << 5 | KRV_reservedOptionFlag | lacking);
+}
+
+TEST(Request, IsNotMistakenForTheCutOrFlippedOneBeforeIt) {
+  Frame source(GRAY, 16, 12), destination(GRAY, 16, 12), expected(GRAY, 16, 12);
+  source.PaintNoise(1);
+  for (const bool flip : {false, true}) {
+    Call first = CallFor(destination, source);
+    (flip ? first.options.flip : first.options.borderTop) = 2;
+    // Describes the frame as the first call leaves it in the cache.
+    Call second = first;
+    second.destination.height = flip ? 12 : 10;
+    second.destination.plane[0] = destination.Row(0, flip ? 11 : 2).data();
+    second.destination.stride[0] *= flip ? -1 : 1;
+
+    const Context context;
+    ASSERT_EQ(first.On(context), KRV_OK);
+    destination.FillWithNoise(2);
+    ASSERT_EQ(second.On(context), KRV_OK);
+    const std::vector<uint8_t> afterFirst = destination.Bytes();
+    destination.FillWithNoise(2);
+    ASSERT_EQ(second.On(Context()), KRV_OK);
+    EXPECT_EQ(afterFirst, destination.Bytes());
+  }
+}
+
+}  // namespace
+}  // namespace krv::test

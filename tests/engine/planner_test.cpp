@@ -1,0 +1,129 @@
+#include "engine/planner.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "support/frames.h"
+#include "support/stages.h"
+
+namespace krv::test {
+namespace {
+
+CachedRequest RequestBetween(Format source, Format destination) {
+  CachedRequest request{};
+  request.source = request.destination = Colourimetry();
+  request.source.format = source;
+  request.destination.format = destination;
+  for (FrameDescriptor* frame : {&request.source, &request.destination}) {
+    frame->width = frame->height = 1000;
+    frame->flags = KRV_progressive | KRV_fullRange;
+  }
+  return request;
+}
+
+// A conversion shows as the format that it makes, a scaler pass with its size, and any other step as its kind.
+// A run of steps that differ only in their plane shows once, with its length.
+std::string PlanOf(CachedRequest request) {
+  const char* const kinds[] = {"",      "matrix", "brightness", "sharpen", "overlay", "vUp",     "vDown", "hUp",
+                               "hDown", "width",  "height",     "widen",   "range",   "vFilter", "copy",  "swap"};
+  for (const auto& [format, frame] : {std::pair(&request.sourceFormat, &request.source),
+                                      std::pair(&request.destinationFormat, &request.destination)}) {
+    EXPECT_EQ(DescribeFormat(*format, frame->format, FormatRole::Source, IsFullRange(*frame)), Status::Ok);
+    SetPictureSize(*format, *frame);
+  }
+  ConversionPlan plan;
+  if (PlanConversion(plan, request, RegisteredTable()) != Status::Ok) return "unsupported";
+
+  std::vector<std::pair<std::string, int>> runs;
+  for (int k = 0; k < plan.stepCount; ++k) {
+    const StageKind kind = plan.steps[k].kind;
+    const FormatDescription& image = plan.images[k + 1];
+    std::string name = kind == StageKind::Convert ? ModelOf(image.format).Name() : kinds[static_cast<int>(kind)];
+    if (kind == StageKind::HorizontalScaler || kind == StageKind::VerticalScaler) {
+      if (plan.steps[k].inputPlanes[0] != 0) continue;
+      name += std::to_string(kind == StageKind::VerticalScaler ? image.planeHeight[0] : image.planeWidth[0]);
+    }
+    if (runs.empty() || runs.back().first != name) runs.emplace_back(name, 0);
+    ++runs.back().second;
+  }
+  std::ostringstream text;
+  for (const auto& [name, length] : runs) {
+    text << ' ' << name;
+    if (length > 1) text << '*' << length;
+  }
+  return text.str().substr(1);
+}
+
+using Change = std::function<void(CachedRequest&)>;
+
+Change Resize(uint32_t fromWidth, uint32_t fromHeight, uint32_t width, uint32_t height, uint32_t level = 0) {
+  return [=](CachedRequest& request) {
+    request.source.width = fromWidth;
+    request.source.height = fromHeight;
+    request.destination.width = width;
+    request.destination.height = height;
+    request.options.downscaleLevel = level;
+  };
+}
+
+TEST(Planner, ChoosesTheseSteps) {
+  const Change limitedSource = [](CachedRequest& r) { r.source.flags &= ~KRV_fullRange; };
+  const Change limitedDestination = [](CachedRequest& r) { r.destination.flags &= ~KRV_fullRange; };
+  const Change otherMatrix = [](CachedRequest& r) { r.source.matrix = KRV_MATRIX_BT601; };
+  const Change unevenChroma = [](CachedRequest& r) { r.options.upsampleUnevenChroma = 1; };
+  const Change swap = [](CachedRequest& r) { r.options.flags = KRV_swapLinePairs; };
+  struct Case {
+    Format source, destination;
+    const char* plan;
+    Change change = [](CachedRequest&) {};
+  };
+  const Case cases[] = {
+      {NV12, NV12, "copy*2"},
+      {BGRA, ARGB, "ARGB"},
+      {BGRA, ARGB, "swap ARGB", swap},
+      {Y216, Y210, "copy"},
+      {NV12, NV21, "YV12 NV21 copy"},
+      {BGRA, YV12, "YV24 vDown*2 hDown*2"},
+      {UYVY, YV12, "YV16 vDown*2"},
+      {W410, BGRA, "R30P range*3 BGRA"},
+      {Y410, AYUV, "W410 range*3 AYUV"},
+      {YV12, W410, "widen*3 vUp*2 hUp*2"},
+      {Y32F, W210, "W410 hDown*2"},
+      {AR10, W410, "R30P W410"},
+      {YV12, BGRA, "vUp*2 hUp*2 range*3 BGRA", limitedSource},
+      {YV12, YV12, "vUp*2 hUp*2 matrix vDown*2 hDown*2", otherMatrix},
+      {VUYA, BGRA, "BGRA", otherMatrix},
+      {XYZ8, PXY8, "PXY8", otherMatrix},
+      {BGRA, BGRA, "YV24 brightness BGRA", [](CachedRequest& r) { r.options.brightness = 1; }},
+      {YV12, YV24, "vUp*2 hUp*2 vFilter", [](CachedRequest& r) { r.options.verticalFilterMode = 1; }},
+      {UYVY, YUY2, "YV16 hUp*2 hDown*2 YUY2", unevenChroma},
+      {BGRA, ARGB, "R24P ARGB", unevenChroma},
+
+      {R24P, R24P, "height560 height316 height176 height100 width500", Resize(1000, 1000, 500, 100)},
+      {R24P, R24P, "height316 height100", Resize(8, 1000, 8, 100, 5)},
+      {R24P, R24P, "width4 width1 height9", Resize(8, 8, 1, 9)},
+      {YV24, YV12, "vDown*2 width2 hDown*2 height4", Resize(1, 8, 2, 4)},
+      {R24P, R24P, "unsupported", Resize(1 << 20, 1 << 20, 1, 1)},
+
+      // The range changes on the far side of the cinema curves from full-range X'Y'Z'.
+      {YV24, PXY8, "range*3 PXY8", limitedSource},
+      {YV24, XYZ8, "range*3 XYZ8", limitedSource},
+      {BGRA, XYZ12, "R24P widen*3 PXY12 XYZ12", limitedSource},
+      {W410, PXY8, "range*3 PXY10 range*3", limitedSource},
+      {PXY8, VUYA, "YV24 range*3 VUYA", limitedDestination},
+      {PXY8, W410, "widen*3 W410 range*3", limitedDestination},
+      {PXY8, VUYA, "range*3 VUYA", limitedSource},
+      {YV24, PXY8, "PXY8 range*3", limitedDestination},
+  };
+  for (const Case& c : cases) {
+    CachedRequest request = RequestBetween(c.source, c.destination);
+    c.change(request);
+    EXPECT_EQ(PlanOf(request), c.plan) << ModelOf(c.source).Name() << " to " << ModelOf(c.destination).Name();
+  }
+}
+
+}  // namespace
+}  // namespace krv::test
