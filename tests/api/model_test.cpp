@@ -113,7 +113,9 @@ struct Slack {
     const bool mapsLevels = source.IsLimited() != destination.IsLimited() || from.depth != to.depth;
 
     output = to.components[component].bits < to.depth ? std::ldexp(1.2, -to.components[component].bits) : 0;
-    if (mapsLevels || from.isFloat || to.isFloat) output += 1.5 * code;
+    // A level map rounds its result, and before that its multiplier to 16 bits.
+    if (mapsLevels) output += 1.5 * code + std::ldexp(0.5, -16);
+    if (from.isFloat || to.isFloat) output += code;
     if (from.space != to.space) input += code, output += code;
     if (Resamples(from, to)) input += 1.0 / 256 + std::ldexp(0.5, -from.components[0].bits);
     // The matrices work on codes, and limited chroma has 224 of them to luma's 219.
