@@ -1,5 +1,7 @@
 #include "engine/runner.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 
 #include "base/simd_state.h"
@@ -38,9 +40,22 @@ void AdvanceTailPass(StageNode& node) {
   for (int i = 0; i < node.outputCount; ++i) node.tailPass.dst[i] = node.mainPass.dst[i] + node.tailDstOffset[i];
 }
 
+// An operation on a source plane takes turns with the stages of the other planes, so the processor sees only short
+// bursts of its rows and fetches each too late. Conversions read for longer, and lose more than they gain by this.
+// Inlined by force, because GCC drops a call that does nothing but prefetch.
+[[gnu::always_inline]] inline void PrefetchNextSourceRow(const StageNode& node) {
+  constexpr ptrdiff_t kCacheLine = 64;
+  const RowRing& ring = node.inputs[0]->ring;
+  if (ring.internal || node.kind == StageKind::Convert) return;
+  const int32_t next = WindowRow(node, node.geometry.windowRows - 1, ring.planeRows) + 1;
+  if (next == ring.planeRows) return;
+  for (ptrdiff_t at = 0; at < ring.rowBytes; at += kCacheLine) _mm_prefetch(ring.Row(next) + at, _MM_HINT_T1);
+}
+
 void MakeRow(StageNode& node) {
   if (node.inputCount == 1) {
     AdvanceSrcRowsWithHistory(node);
+    PrefetchNextSourceRow(node);
   } else {
     AdvanceSrcRows(node);
   }
