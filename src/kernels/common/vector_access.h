@@ -10,9 +10,15 @@
 
 #include "kernels/common/access_variant.h"
 
-// For the pieces of a kernel: its loop must contain no call.
+// For the pieces of a kernel: its loop must contain no call. With a sanitizer's checks in every copy of every piece,
+// though, the kernels would take ten times as long to compile.
+#ifdef KRV_SANITIZED
+#define KRV_INLINE inline
+#define KRV_INLINE_LAMBDA
+#else
 #define KRV_INLINE [[gnu::always_inline]] inline
 #define KRV_INLINE_LAMBDA __attribute__((always_inline))
+#endif
 
 namespace krv {
 
