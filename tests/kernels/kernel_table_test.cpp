@@ -1,121 +1,17 @@
-// Every kernel of every format pair in the table, against its row. A kernel joins by being registered.
+// Every kernel of every format pair in the table, against its row.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
-#include "base/arithmetic.h"
-#include "engine/conversion_stage.h"
-#include "format/format_description.h"
-#include "support/host.h"
 #include "support/kernel_check.h"
-#include "support/stages.h"
 
 namespace krv::test {
 namespace {
 
-struct Conversion {
-  const FormatDescription& from;
-  const FormatDescription& to;
-  Lane lane;
-
-  bool Is(Format source, Format destination) const { return from.format == source && to.format == destination; }
-  bool Is(Family source, Family destination) const { return from.family == source && to.family == destination; }
-  bool Joins(Family a, Family b) const { return Is(a, b) || Is(b, a); }
-};
-
-// A tie takes the neighbouring entry of a curve. No two lie further apart than the first two of the steepest, and the
-// code has a tie of its own. The tests of the X'Y'Z' kernels hold them to the bit against a model that rounds as they
-// do.
-Difference OneTableStep(const Conversion& c) {
-  const double step = c.to.family == Family::Xyz ? std::pow(1.0 / UINT16_MAX, 1 / 2.6) : 12.92 / UINT16_MAX;
-  const int32_t top = MaxCode(c.from.format == Format::PXY8 ? kMinDepth : c.to.bits[0]);
-  const bool givesFloats = c.to.format == Format::B32F || c.to.format == Format::Y32F;
-  if (givesFloats) return {.tolerance = c.lane == Lane::Float ? step : 1.001 / top};
-  return {.tolerance = std::floor(step * top) + 1,
-          .wildInput = c.from.format == Format::B32F || c.from.format == Format::Y32F};
-}
-
-// Where a kernel is meant to differ from its row. All others match to the bit, whatever their input.
-Difference StatedDifference(const Conversion& c) {
-  // Rounds where the row truncates, or by a smaller addend; a NaN becomes black and not white.
-  if (c.Is(Format::B32F, Format::R24P)) return {.tolerance = 1, .wildInput = true};
-  if (c.from.format == Format::Y32F && c.to.family == Family::Yuv) return {.tolerance = 1, .wildInput = true};
-  // Masks the bits above the depth, which the row lets spill.
-  if (c.Is(Format::W410, Format::Y410)) return {.wildInput = true};
-  // Ties go to even, and sums are made in another order.
-  if (c.Joins(Family::Rgb, Family::Yuv) && c.lane == Lane::Float) return {.tolerance = 1, .wildInput = true};
-  // Bits above the depth wrap around in the 16-bit lanes.
-  if (c.Is(Family::Yuv, Family::Rgb)) return {.wildInput = true};
-  if (c.from.family != c.to.family && (c.from.family == Family::Xyz || c.to.family == Family::Xyz)) {
-    if (c.lane == Lane::Float || c.from.family == Family::Xyz) return OneTableStep(c);
-    // Towards X'Y'Z' the fixed-point lane differs only in how it reads floats, and in bits above the depth of YUV.
-    if (c.from.format == Format::B32F || c.from.format == Format::Y32F) return OneTableStep(c);
-    return {.wildInput = c.from.family == Family::Yuv};
-  }
-  return {};
-}
-
-// The routines of the semi-planar formats see only the chroma planes, and count their samples.
-std::vector<RowShape> RowsOf(const FormatDescription& image, const Conversion& conversion, int32_t count) {
-  const int first = conversion.from.planeCount == 2 || conversion.to.planeCount == 2 ? 1 : 0;
-  const int32_t width = count * image.subsampling[first].horizontal;
-  std::vector<RowShape> rows;
-  for (int p = first; p < image.planeCount; ++p) rows.push_back({RowBytes(image, p, width), image.format});
-  return rows;
-}
-
-void CheckKernel(const Conversion& conversion, RowFunction row, const ConversionSlot& kernel, bool fullRange) {
-  const ConversionRequest request =
-      RequestFor(conversion.from.format, conversion.to.format, conversion.lane, fullRange);
-  OwnedNode node;
-  ASSERT_EQ(SetupConversionStage(node, kSystemAllocator, request), Status::Ok);
-  ASSERT_EQ(node.lane == Lane::Float, conversion.lane == Lane::Float);
-
-  for (const int32_t count : KernelCounts(kernel.granularity)) {
-    ASSERT_TRUE(KernelMatchesRow({.row = row,
-                                  .rowParams = node.tailPass.params,
-                                  .kernels = kernel.kernels,
-                                  .kernelParams = node.mainPass.params,
-                                  .count = count,
-                                  .sources = RowsOf(conversion.from, conversion, count),
-                                  .destinations = RowsOf(conversion.to, conversion, count),
-                                  .allowed = StatedDifference(conversion)}))
-        << "format " << conversion.from.format << " to " << conversion.to.format << ", lane "
-        << static_cast<int>(conversion.lane) << ", granularity " << kernel.granularity << ", full range " << fullRange;
-  }
-}
-
-// Returns the number of kernels in the entry.
-int CheckEntry(const ConversionEntry& entry, Format source, Format destination) {
-  int kernels = 0;
-  for (const KernelLevel level : RunnableLevels()) {
-    for (const Lane lane : {Lane::Fixed, Lane::Float, Lane::Direct}) {
-      const ConversionSlot& kernel = entry.Slot(level, lane);
-      // A kernel that stands in both lanes of a float-only entry reads the float lane's block.
-      const bool borrowed = lane == Lane::Fixed && kernel.kernels == entry.Slot(level, Lane::Float).kernels;
-      // No set-up builds the blocks of these. The tests of the X'Y'Z' kernels make them.
-      const bool blockless = lane == Lane::Fixed && entry.forceFloat && DescriptionOf(source).family == Family::Xyz;
-      if (kernel.IsEmpty() || borrowed || blockless) continue;
-
-      const Conversion conversion{DescriptionOf(source), DescriptionOf(destination), lane};
-      const RowFunction row = entry.Slot(KernelLevel::Scalar, lane).row;
-      for (const bool fullRange : {false, true}) CheckKernel(conversion, row, kernel, fullRange);
-      ++kernels;
-    }
-  }
-  return kernels;
-}
-
 TEST(KernelTable, EveryKernelMatchesItsRowInEveryForm) {
-  int kernels = 0;
-  for (uint32_t pair = 0; pair < kFormatIdCount * kFormatIdCount; ++pair) {
-    const auto source = static_cast<Format>(pair / kFormatIdCount);
-    const auto destination = static_cast<Format>(pair % kFormatIdCount);
-    if (const auto* entry = RegisteredTable().Find(source, destination))
-      kernels += CheckEntry(*entry, source, destination);
-  }
-  EXPECT_GT(kernels, 0);
+  const std::vector<KernelCase> cases = FormatPairCases();
+  ASSERT_FALSE(cases.empty());
+  for (const KernelCase& c : cases) EXPECT_TRUE(KernelMatchesRow(c, KernelCounts(c.Kernel().granularity)));
 }
 
 }  // namespace

@@ -10,11 +10,11 @@
 #include <span>
 
 #include "base/arithmetic.h"
-#include "base/cpu_info.h"
 #include "format/format_description.h"
 #include "format/layouts.h"
 #include "stage/stage_node.h"
 #include "support/guarded_buffer.h"
+#include "support/stages.h"
 
 namespace krv::test {
 namespace {
@@ -205,16 +205,19 @@ testing::AssertionResult KernelMatchesRow(const KernelCall& call) {
   return testing::AssertionSuccess();
 }
 
+testing::AssertionResult KernelMatchesRow(const KernelCase& kernelCase, const std::vector<int32_t>& counts) {
+  for (const int32_t count : counts) {
+    OwnedNode node;
+    auto matches = KernelMatchesRow(kernelCase.Prepare(node, count));
+    if (!matches) return matches << " in " << kernelCase.Name() << ", " << kernelCase.variant;
+  }
+  return testing::AssertionSuccess();
+}
+
 std::vector<int32_t> KernelCounts(int32_t granularity) {
   constexpr int32_t kOnEveryGrid = 192;
   const int32_t whole = std::lcm(kOnEveryGrid, granularity);
   return {granularity, whole, 2 * whole - granularity};
-}
-
-std::vector<KernelLevel> RunnableLevels() {
-  static const bool hasAvx2 = (DetectCpu(kCpuAllFeatures).features & kCpuAvx2) != 0;
-  if (hasAvx2) return {KernelLevel::Sse2, KernelLevel::Avx2};
-  return {KernelLevel::Sse2};
 }
 
 }  // namespace krv::test

@@ -1,0 +1,43 @@
+#include "support/kernel_cases.h"
+
+#include <array>
+#include <stdexcept>
+
+#include "base/cpu_info.h"
+
+namespace krv::test {
+namespace {
+
+const void* BlockOf(const StagePass& pass, int32_t block) {
+  return static_cast<const uint8_t*>(pass.params) + block * pass.paramsSize;
+}
+
+}  // namespace
+
+std::string KernelCase::Name() const {
+  static constexpr std::array<const char*, kLaneCount> kLanes{"/fixed", "/float", ""};
+  return subject + kLanes[static_cast<int>(lane)] + (level == KernelLevel::Avx2 ? "/avx2" : "/sse2");
+}
+
+KernelCall KernelCase::Prepare(StageNode& node, int32_t count) const {
+  if (setUp(node, count) != Status::Ok || (node.lane == Lane::Float) != (lane == Lane::Float)) {
+    throw std::runtime_error("cannot set up " + Name() + ", " + variant);
+  }
+  const Operands rows = operands(count);
+  return {.row = entry->Slot(KernelLevel::Scalar, lane).row,
+          .rowParams = BlockOf(node.tailPass, block),
+          .kernels = Kernel().kernels,
+          .kernelParams = BlockOf(node.mainPass, block),
+          .count = count,
+          .sources = rows.sources,
+          .destinations = rows.destinations,
+          .allowed = allowed};
+}
+
+std::vector<KernelLevel> RunnableLevels() {
+  static const bool hasAvx2 = (DetectCpu(kCpuAllFeatures).features & kCpuAvx2) != 0;
+  if (hasAvx2) return {KernelLevel::Sse2, KernelLevel::Avx2};
+  return {KernelLevel::Sse2};
+}
+
+}  // namespace krv::test

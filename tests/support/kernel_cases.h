@@ -1,0 +1,74 @@
+// The ways to call every registered kernel and its scalar row. The tests compare the two, the benchmark times them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/status.h"
+#include "stage/conversion_table.h"
+#include "stage/stage_node.h"
+
+namespace krv::test {
+
+// One of the rows that a routine is handed.
+struct RowShape {
+  ptrdiff_t bytes;
+  Format format;        // any format whose samples are like the row's: GRAY for bytes, Y10 for ten bits in a word
+  ptrdiff_t reach = 0;  // bytes on either side that the routine may read; a multiple of 32
+};
+
+// What a kernel may differ from its row by. The six forms must always agree with one another.
+struct Difference {
+  double tolerance = 0;    // in codes, or in the value of a float
+  bool wildInput = false;  // anything, on bits above the depth and on floats that are huge or not numbers
+};
+
+struct KernelCall {
+  RowFunction row;
+  const void* rowParams;
+  const KernelGroup* kernels;
+  const void* kernelParams;
+  int32_t count;
+  std::vector<RowShape> sources;  // the planes, or the rows of a window
+  std::vector<RowShape> destinations;
+  Difference allowed{};
+};
+
+// The rows that go with a count.
+struct Operands {
+  std::vector<RowShape> sources;
+  std::vector<RowShape> destinations;
+};
+
+// One kernel with one set of parameters.
+struct KernelCase {
+  std::string subject;    // the pair of formats, or the operation
+  std::string variant{};  // what tells the case from the kernel's others
+  const ConversionEntry* entry = nullptr;
+  KernelLevel level = KernelLevel::Sse2;
+  Lane lane = Lane::Direct;
+  std::function<Status(StageNode&, int32_t count)> setUp;
+  std::function<Operands(int32_t count)> operands{};
+  int32_t block = 0;  // of those that the set-up attaches
+  Difference allowed{};
+
+  const ConversionSlot& Kernel() const { return entry->Slot(level, lane); }
+  std::string Name() const;
+
+  // The call borrows its blocks from the node, and is good until the next case is prepared. Throws if the set-up fails.
+  KernelCall Prepare(StageNode& node, int32_t count) const;
+};
+
+// Every kernel of every format pair whose block a set-up builds. A kernel joins by being registered.
+std::vector<KernelCase> FormatPairCases();
+
+// Every kernel of the OpBank. The first case of each is an everyday one.
+std::vector<KernelCase> OperationCases();
+
+// The levels that hold kernels and that this processor can run.
+std::vector<KernelLevel> RunnableLevels();
+
+}  // namespace krv::test

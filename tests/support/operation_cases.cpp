@@ -1,0 +1,257 @@
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ops/filter.h"
+#include "ops/op_id.h"
+#include "ops/operations.h"
+#include "support/kernel_cases.h"
+#include "support/operation_requests.h"
+#include "support/stages.h"
+
+namespace krv::test {
+namespace {
+
+using Cases = std::vector<KernelCase>;
+
+std::string Describe(std::initializer_list<std::pair<const char*, int32_t>> values) {
+  std::string text;
+  for (const auto& [name, value] : values) {
+    text.append(text.empty() ? "" : ", ").append(name).append(" ").append(std::to_string(value));
+  }
+  return text;
+}
+
+std::vector<RowShape> RowsOf(size_t rows, int32_t depth, int32_t samples) {
+  return {rows, {samples * (IsDeep(depth) ? 2 : 1), kGrey[depth]}};
+}
+
+auto SameWidth(int32_t inputDepth, int32_t outputDepth, size_t sources = 1, size_t destinations = 1) {
+  return [=](int32_t count) {
+    return Operands{RowsOf(sources, inputDepth, count), RowsOf(destinations, outputDepth, count)};
+  };
+}
+
+// The count is that of the inputs.
+auto Resampled(int32_t depth, Resampling way, int32_t ratio) {
+  return [=](int32_t count) {
+    return Operands{RowsOf(1, depth, count), RowsOf(1, depth, way == Resampling::Up ? count * ratio : count / ratio)};
+  };
+}
+
+template <class Request>
+auto SetUpWith(Status (*setUp)(StageNode&, const Allocator&, const Request&), const Request& request) {
+  return [=](StageNode& node, int32_t /*count*/) { return setUp(node, kSystemAllocator, request); };
+}
+
+// Adds the case at its own level, if the operation has a kernel there.
+void AddAtLevel(Cases& cases, OpId op, KernelCase kernelCase) {
+  kernelCase.subject = "op" + std::to_string(static_cast<int>(op)) + "_" + kernelCase.subject;
+  kernelCase.entry = RegisteredTable().Find(op);
+  if (!kernelCase.Kernel().IsEmpty()) cases.push_back(std::move(kernelCase));
+}
+
+void Add(Cases& cases, OpId op, KernelCase kernelCase) {
+  for (const KernelLevel level : RunnableLevels()) {
+    kernelCase.level = level;
+    AddAtLevel(cases, op, kernelCase);
+  }
+}
+
+// Adds a case for each block of a vertical filter, with the window that its set-up asks for.
+void AddEveryPhase(Cases& cases, OpId op, int32_t depth, KernelCase kernelCase) {
+  OwnedNode node;
+  if (kernelCase.setUp(node, 1) != Status::Ok) std::abort();
+  kernelCase.operands = SameWidth(depth, depth, node.geometry.windowRows);
+  const std::string variant = kernelCase.variant;
+  for (int32_t phase = 0; phase < node.geometry.phaseCount; ++phase) {
+    kernelCase.block = node.geometry.schedule[phase].block;
+    kernelCase.variant = variant + ", phase " + std::to_string(phase);
+    Add(cases, op, kernelCase);
+  }
+}
+
+void AddLevelMap(Cases& cases, const RangeScaleRequest& r, LevelMapProducts products) {
+  for (const KernelLevel level : RunnableLevels()) {
+    const auto setUp = [=](StageNode& node, int32_t /*count*/) {
+      return SetupRangeScaleStage(node, kSystemAllocator, r, level == KernelLevel::Avx2);
+    };
+    AddAtLevel(
+        cases, LevelMapOp(r.inputDepth, r.outputDepth, products),
+        {.subject = "level_map",
+         .variant = Describe(
+             {{"depth", r.inputDepth}, {"white", r.inputWhite}, {"to depth", r.outputDepth}, {"white", r.outputWhite}}),
+         .level = level,
+         .setUp = setUp,
+         .operands = SameWidth(r.inputDepth, r.outputDepth)});
+  }
+}
+
+void AddLevelMaps(Cases& cases) {
+  for (const auto& request : RangeScaleRequests({8, 10, 12, 16}, {8, 9, 15, 16})) {
+    AddLevelMap(cases, request, LevelMapProducts::Exact);
+  }
+  // Narrow products only match the rows on maps that they can hold.
+  for (const RangeScaleRequest& request : {RangeScaleRequest{16, 235, 8, 0, 255, 8},
+                                           {16, 235, 8, 0, 1023, 10},
+                                           {0, 1023, 10, 16, 235, 8},
+                                           {256, 3775, 12, 64, 943, 10}}) {
+    AddLevelMap(cases, request, LevelMapProducts::Narrow);
+  }
+}
+
+void AddColourMatrices(Cases& cases) {
+  static const FrameDescriptor to = Colourimetry();
+  // The same white, another white, coefficients near the fixed lane's limit, and ones that barely show.
+  static const std::array from{WithLumaWeights(0.299F, 0.114F),
+                               WithPrimaries({0.68F, 0.32F, 0.265F, 0.69F, 0.15F, 0.06F, 0.314F, 0.351F}),
+                               WithLumaWeights(0.5F, 0.485F), WithLumaWeights(0.21261F, 0.07221F)};
+  for (int32_t source = 0; source < std::ssize(from); ++source) {
+    for (const Format planes : {Format::YV24, Format::R24P, Format::W409, Format::W416, Format::R48P}) {
+      for (const Lane lane : {Lane::Fixed, Lane::Float}) {
+        const MatrixStageRequest request = MatrixRequest(planes, from[source], to, lane, planes == Format::W416);
+        Add(cases, AtDepth(kOpColourMatrix, request.depth),
+            {.subject = "colour_matrix",
+             .variant = Describe({{"source", source}, {"format", static_cast<int32_t>(planes)}}),
+             .lane = lane,
+             .setUp = SetUpWith(SetupMatrixStage, request),
+             .operands = SameWidth(request.depth, request.depth, kColourComponents, kColourComponents),
+             // The float kernels sum in another order.
+             .allowed = {.tolerance = lane == Lane::Float ? 1.0 : 0.0}});
+      }
+    }
+  }
+}
+
+void AddBrightnessAndSharpen(Cases& cases, int32_t depth) {
+  for (const int32_t value : {-7, -100, 1, 100}) {
+    Add(cases, AtDepth(kOpBrightness, depth),
+        {.subject = "brightness",
+         .variant = Describe({{"depth", depth}, {"value", value}}),
+         .setUp = SetUpWith(SetupBrightnessStage, {value, depth}),
+         .operands = SameWidth(depth, depth)});
+  }
+  for (const int32_t strength : {9, -100, 300}) {
+    AddEveryPhase(cases, AtDepth(kOpSharpen, depth), depth,
+                  {.subject = "sharpen",
+                   .variant = Describe({{"depth", depth}, {"strength", strength}}),
+                   .setUp = SetUpWith(SetupSharpenStage, {strength, depth})});
+  }
+}
+
+// Ten bits get the levels of limited range, so that both clamps bite. The other depths use all of their lanes.
+FilterOutput LevelsOf(int32_t depth) {
+  return depth == 10 ? FilterOutput{0, 64, 960} : FilterOutput{0, 0, MaxCode(depth)};
+}
+
+void AddChromaStages(Cases& cases, ResampleStageRequest request) {
+  const auto variant = [&] {
+    return Describe({{"depth", request.depth},
+                     {"factor", request.inputFactor},
+                     {"to", request.outputFactor},
+                     {"custom siting", request.customSiting},
+                     {"mode", static_cast<int32_t>(request.mode)}});
+  };
+  if (request.inputFactor != request.outputFactor) {
+    const Resampling way = request.inputFactor > request.outputFactor ? Resampling::Up : Resampling::Down;
+    Add(cases, ChromaOp(Direction::Horizontal, request),
+        {.subject = "horizontal_chroma",
+         .variant = variant(),
+         .setUp = SetUpWith(SetupHorizontalChromaStage, request),
+         .operands = Resampled(request.depth, way, std::max(request.inputFactor, request.outputFactor))});
+  }
+  for (const uint32_t mode : {kVerticalModePlain, kVerticalModeBlur, kVerticalModeOddField}) {
+    request.mode = mode;
+    const KernelCase vertical{
+        .subject = "vertical_chroma", .variant = variant(), .setUp = SetUpWith(SetupVerticalChromaStage, request)};
+    AddEveryPhase(cases, ChromaOp(Direction::Vertical, request), request.depth, vertical);
+    if (mode != kVerticalModeBlur || request.inputFactor != request.outputFactor) continue;
+    // The filter of ratio 1 stands under the other tap codes too.
+    for (const TapCode code : {TapCode::Pick, TapCode::Average, TapCode::ThreeTaps}) {
+      AddEveryPhase(cases, ResampleOp(Direction::Vertical, Resampling::Up, 1, request.depth, code), request.depth,
+                    vertical);
+    }
+  }
+}
+
+void AddChromaFilters(Cases& cases, int32_t depth) {
+  for (const auto& [inputFactor, outputFactor] : {std::pair{1, 1}, {2, 1}, {4, 1}, {1, 2}, {1, 4}}) {
+    // The custom sitings give lopsided taps, in which no two can change places unseen.
+    for (const bool customSiting : {false, true}) {
+      AddChromaStages(cases, {.inputFactor = inputFactor,
+                              .outputFactor = outputFactor,
+                              .sourceSiting = 0.2F,
+                              .destinationSiting = 0.05F,
+                              .window = WindowLanczos3,
+                              .depth = depth,
+                              .minimum = LevelsOf(depth).minimum,
+                              .maximum = LevelsOf(depth).maximum,
+                              .mode = kVerticalModePlain,
+                              .separateFields = false,
+                              .customSiting = customSiting});
+    }
+  }
+}
+
+void AddSimpleResampling(Cases& cases) {
+  const auto noBlocks = [](StageNode& /*node*/, int32_t /*count*/) { return Status::Ok; };
+  for (const Resampling way : {Resampling::Down, Resampling::Up}) {
+    for (const int32_t ratio : {2, 4}) {
+      for (const TapCode code : {TapCode::Pick, TapCode::Average}) {
+        const bool picks = code == TapCode::Pick;
+        const std::string name = picks ? "pick" : "average";
+        Add(cases, ResampleOp(Direction::Vertical, way, ratio, kMinDepth, code),
+            {.subject = "vertical_" + name,
+             .setUp = noBlocks,
+             .operands = SameWidth(kMinDepth, kMinDepth, picks ? 1 : 2)});
+        if (way == Resampling::Up && !picks) continue;
+        Add(cases, ResampleOp(Direction::Horizontal, way, ratio, kMinDepth, code),
+            {.subject = "horizontal_" + name, .setUp = noBlocks, .operands = Resampled(kMinDepth, way, ratio)});
+      }
+    }
+  }
+}
+
+// Near 4:1 the sums are largest. A row whose outputs are no multiple of `out` has a cycle as long as itself.
+void AddScalers(Cases& cases, int32_t depth) {
+  const FilterOutput levels = LevelsOf(depth);
+  for (const auto& ratio : {std::pair{3, 2}, {2, 3}, {2, 1}, {27, 7}, {10, 1}, {1, 9}}) {
+    const int32_t in = ratio.first, out = ratio.second;
+    const std::string variant = Describe({{"depth", depth}, {"size", in}, {"to", out}});
+    AddEveryPhase(
+        cases, AtDepth(kOpScalerVertical, depth), depth,
+        {.subject = "vertical_scaler",
+         .variant = variant,
+         .setUp = SetUpWith(SetupVerticalScalerStage, {in, out, depth, levels.minimum, levels.maximum, false})});
+
+    const auto inputs = [=](int32_t outputs) { return (outputs * in + out - 1) / out; };
+    const auto setUp = [=](StageNode& node, int32_t count) {
+      return SetupHorizontalScalerStage(node, kSystemAllocator,
+                                        {inputs(count), count, depth, levels.minimum, levels.maximum, false});
+    };
+    Add(cases, AtDepth(kOpScalerHorizontal, depth),
+        {.subject = "horizontal_scaler", .variant = variant, .setUp = setUp, .operands = [=](int32_t count) {
+           return Operands{RowsOf(1, depth, inputs(count)), RowsOf(1, depth, count)};
+         }});
+  }
+}
+
+}  // namespace
+
+std::vector<KernelCase> OperationCases() {
+  Cases cases;
+  AddLevelMaps(cases);
+  AddColourMatrices(cases);
+  AddSimpleResampling(cases);
+  for (const int32_t depth : {8, 10, 16}) {
+    AddBrightnessAndSharpen(cases, depth);
+    AddChromaFilters(cases, depth);
+    AddScalers(cases, depth);
+  }
+  return cases;
+}
+
+}  // namespace krv::test
