@@ -11,7 +11,10 @@ namespace {
 TEST(KernelTable, EveryKernelMatchesItsRowInEveryForm) {
   const std::vector<KernelCase> cases = FormatPairCases();
   ASSERT_FALSE(cases.empty());
-  for (const KernelCase& c : cases) EXPECT_TRUE(KernelMatchesRow(c, KernelCounts(c.Kernel().granularity)));
+  for (const KernelCase& c : cases) {
+    if (!c.comparable) continue;
+    EXPECT_TRUE(KernelMatchesRow(c, KernelCounts(c.Kernel().granularity)));
+  }
 }
 
 }  // namespace

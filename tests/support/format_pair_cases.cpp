@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "base/arithmetic.h"
+#include "convert/yuvxyz/yuv_xyz_params.h"
 #include "engine/conversion_stage.h"
 #include "format/format_description.h"
 #include "support/kernel_cases.h"
@@ -77,17 +78,52 @@ KernelCase CaseOf(const ConversionEntry& entry, const Conversion& c, KernelLevel
           .allowed = StatedDifference(c)};
 }
 
+// Looks each sample up twice, in tables as long as real ones, and mixes nothing in between.
+XyzTransferParamsFixed MadeUpTransfer(int32_t depth) {
+  static std::vector<uint16_t> decode(kLinearWhite + 1), encode(kLinearWhite + 1);
+  for (int32_t i = 0; i <= kLinearWhite; ++i) {
+    decode[i] = static_cast<uint16_t>(i << (kMaxDepth - depth));
+    encode[i] = static_cast<uint16_t>(i >> (kMaxDepth - depth));
+  }
+  XyzTransferParamsFixed block{};
+  for (int c = 0; c < kColourComponents; ++c) block.magnitudes[c][c] = SplatLanes<uint16_t>(INT16_MAX);
+  block.decodeLut = decode.data();
+  block.encodeLut = encode.data();
+  block.limit = SplatLanes<uint16_t>(INT16_MAX);
+  return block;
+}
+
+// No set-up builds the fixed-point block of an entry from X'Y'Z' that forces the float lane, and its row is the float
+// lane's. The tests of the X'Y'Z' kernels check these kernels against a model instead.
+KernelCase MadeUpCase(const ConversionEntry& entry, const Conversion& c, KernelLevel level) {
+  KernelCase result = CaseOf(entry, c, level, /*fullRange=*/true);
+  result.comparable = false;
+  result.setUp = [=](StageNode& node, int32_t /*count*/) {
+    KRV_TRY(SetupConversionStage(node, kSystemAllocator, RequestFor(c.from.format, c.to.format, Lane::Float, true)));
+    node.lane = Lane::Fixed;
+    // The block towards YUV starts with the one towards RGB, and so serves both.
+    AlignedFree(kSystemAllocator.release, node.mainPass.params);
+    auto* block = AttachParams<XyzYuvParamsFixedDeep>(node.mainPass, kSystemAllocator);
+    if (block == nullptr) return Status::OutOfMemory;
+    block->toRgb = MadeUpTransfer(c.from.bits[0]);
+    return Status::Ok;
+  };
+  return result;
+}
+
 void AddEntry(std::vector<KernelCase>& cases, const ConversionEntry& entry, Format source, Format destination) {
   for (const KernelLevel level : RunnableLevels()) {
     for (const Lane lane : {Lane::Fixed, Lane::Float, Lane::Direct}) {
       const ConversionSlot& kernel = entry.Slot(level, lane);
       // A kernel that stands in both lanes of a float-only entry reads the float lane's block.
       const bool borrowed = lane == Lane::Fixed && kernel.kernels == entry.Slot(level, Lane::Float).kernels;
-      // No set-up builds the blocks of these. The tests of the X'Y'Z' kernels make them.
-      const bool blockless = lane == Lane::Fixed && entry.forceFloat && DescriptionOf(source).family == Family::Xyz;
-      if (kernel.IsEmpty() || borrowed || blockless) continue;
+      if (kernel.IsEmpty() || borrowed) continue;
 
       const Conversion conversion{DescriptionOf(source), DescriptionOf(destination), lane};
+      if (lane == Lane::Fixed && entry.forceFloat && conversion.from.family == Family::Xyz) {
+        cases.push_back(MadeUpCase(entry, conversion, level));
+        continue;
+      }
       for (const bool fullRange : {false, true}) cases.push_back(CaseOf(entry, conversion, level, fullRange));
     }
   }

@@ -3,7 +3,9 @@
 #include <array>
 #include <stdexcept>
 
+#include "base/arithmetic.h"
 #include "base/cpu_info.h"
+#include "format/format_description.h"
 
 namespace krv::test {
 namespace {
@@ -13,6 +15,12 @@ const void* BlockOf(const StagePass& pass, int32_t block) {
 }
 
 }  // namespace
+
+bool HoldsWords(Format format) {
+  const FormatDescription& description = DescriptionOf(format);
+  const bool ownWords = description.planeCount > 1 || description.groupBytes[0].bytes == 2 || format == Format::XYZ12;
+  return IsDeep(description.bits[0]) && ownWords;
+}
 
 std::string KernelCase::Name() const {
   static constexpr std::array<const char*, kLaneCount> kLanes{"/fixed", "/float", ""};

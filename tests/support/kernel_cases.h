@@ -20,6 +20,9 @@ struct RowShape {
   ptrdiff_t reach = 0;  // bytes on either side that the routine may read; a multiple of 32
 };
 
+// Whether each sample has the low bits of a word to itself. In the other formats every bit pattern is valid.
+bool HoldsWords(Format format);
+
 // What a kernel may differ from its row by. The six forms must always agree with one another.
 struct Difference {
   double tolerance = 0;    // in codes, or in the value of a float
@@ -54,6 +57,7 @@ struct KernelCase {
   std::function<Operands(int32_t count)> operands{};
   int32_t block = 0;  // of those that the set-up attaches
   Difference allowed{};
+  bool comparable = true;  // if not, the kernel's block is made up and only good for timing
 
   const ConversionSlot& Kernel() const { return entry->Slot(level, lane); }
   std::string Name() const;
@@ -62,7 +66,7 @@ struct KernelCase {
   KernelCall Prepare(StageNode& node, int32_t count) const;
 };
 
-// Every kernel of every format pair whose block a set-up builds. A kernel joins by being registered.
+// Every kernel of every format pair. A kernel joins by being registered.
 std::vector<KernelCase> FormatPairCases();
 
 // Every kernel of the OpBank. The first case of each is an everyday one.

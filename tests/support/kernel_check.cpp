@@ -28,13 +28,6 @@ enum class Placement : uint8_t { Start, End, OffGrid };
 
 bool HoldsFloats(Format format) { return format == Format::B32F || format == Format::Y32F; }
 
-// Whether each sample has the low bits of a word to itself. In the other formats every bit pattern is valid.
-bool HoldsWords(Format format) {
-  const FormatDescription& description = DescriptionOf(format);
-  const bool ownWords = description.planeCount > 1 || description.groupBytes[0].bytes == 2 || format == Format::XYZ12;
-  return IsDeep(description.bits[0]) && ownWords;
-}
-
 float FloatSample(Input input, std::minstd_rand& random) {
   using Limits = std::numeric_limits<float>;
   static constexpr std::array kExtreme{0.0F, -0.0F, 1.0F, 0.5F, -0.5F, 0.999F, -1.0F, 2.0F, Limits::min()};
