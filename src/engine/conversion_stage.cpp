@@ -10,14 +10,6 @@
 namespace krv {
 namespace {
 
-template <class Block, class Params, class BuildSimd>
-Status SetupSimdBlock(StageNode& node, const Allocator& allocator, const Params& params, BuildSimd buildSimd) {
-  auto* block = AttachParams<Block>(node.mainPass, allocator);
-  if (block == nullptr) return Status::OutOfMemory;
-  buildSimd(*block, params);
-  return Status::Ok;
-}
-
 // Builds the rows' block, and from it the kernels' block of the stage's lane. Coefficients that the fixed-point lane
 // cannot represent move the stage to the float lane.
 template <class FixedBlock, class FloatBlock, class Params, class BuildSimd>
@@ -27,8 +19,8 @@ Status SetupBlocks(StageNode& node, const Allocator& allocator, const Conversion
   if (params == nullptr) return Status::OutOfMemory;
   KRV_TRY(build(*params, request));
   if (!params->fitsFixedLane) node.lane = Lane::Float;
-  return node.lane == Lane::Float ? SetupSimdBlock<FloatBlock>(node, allocator, *params, buildSimd)
-                                  : SetupSimdBlock<FixedBlock>(node, allocator, *params, buildSimd);
+  return node.lane == Lane::Float ? AttachSimdParams<FloatBlock, Params>(node, allocator, *params, buildSimd)
+                                  : AttachSimdParams<FixedBlock, Params>(node, allocator, *params, buildSimd);
 }
 
 // Of the routines between YUV formats, only those of Y32F read their blocks.
@@ -36,7 +28,7 @@ Status SetupFloatYuvBlocks(StageNode& node, const Allocator& allocator, const Co
   auto* params = AttachParams<FloatYuvScaleRowParams>(node.tailPass, allocator);
   if (params == nullptr) return Status::OutOfMemory;
   BuildFloatYuvScaleRowParams(*params, request);
-  return SetupSimdBlock<FloatYuvScaleParams>(node, allocator, request, BuildFloatYuvScaleParams);
+  return AttachSimdParams(node, allocator, request, BuildFloatYuvScaleParams);
 }
 
 // For a stage that has X'Y'Z' on one side only.

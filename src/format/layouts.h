@@ -134,7 +134,6 @@ struct BitFields {
   static constexpr Format kFormat = kId;
   static constexpr int kPlanes = 1;
   static constexpr Fields kFields = kAt;
-  static constexpr std::endian kByteOrder = kOrder;
   static constexpr bool kHasAlpha = false;
 
   static Pixel<Value> Load(ConstPlanes src, ptrdiff_t x) {

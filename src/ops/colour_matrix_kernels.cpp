@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "base/arithmetic.h"
-#include "convert/rgbyuv/vector_levels.h"
 #include "kernels/common/kernel.h"
+#include "kernels/common/vector_levels.h"
 #include "ops/colour_matrix.h"
 #include "ops/op_id.h"
 

@@ -9,7 +9,7 @@
 #include "convert/rgbxyz/look_up.h"
 #include "convert/rgbxyz/transfer_simd_params.h"
 #include "convert/rgbxyz/transfer_tables.h"
-#include "convert/rgbyuv/vector_levels.h"
+#include "kernels/common/vector_levels.h"
 
 namespace krv {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "convert/rgbyuv/rgb_to_yuv_params.h"
-#include "convert/rgbyuv/vector_levels.h"
 #include "convert/rgbyuv/vector_sum.h"
+#include "kernels/common/vector_levels.h"
 
 namespace krv {
 

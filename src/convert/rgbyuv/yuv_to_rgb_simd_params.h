@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "convert/rgbyuv/vector_levels.h"
 #include "convert/rgbyuv/vector_sum.h"
 #include "convert/rgbyuv/yuv_to_rgb_params.h"
+#include "kernels/common/vector_levels.h"
 
 namespace krv {
 

@@ -1,4 +1,4 @@
-// The last step of the RGB and YUV kernels: from a result to a code between the stage's levels.
+// The last step of the matrix kernels: from a result to a code between the stage's levels.
 #pragma once
 
 #include <emmintrin.h>
