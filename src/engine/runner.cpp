@@ -40,27 +40,39 @@ void AdvanceTailPass(StageNode& node) {
   for (int i = 0; i < node.outputCount; ++i) node.tailPass.dst[i] = node.mainPass.dst[i] + node.tailDstOffset[i];
 }
 
-// An operation on a source plane takes turns with the stages of the other planes, so the processor sees only short
-// bursts of its rows and fetches each too late. Conversions read for longer, and lose more than they gain by this.
+// An operation on one plane takes turns with the stages of the other planes, so the processor sees only short bursts of
+// a frame's rows and fetches each too late. Conversions run for longer, and lose more than they gain by prefetching.
 // Inlined by force, because GCC drops a call that does nothing but prefetch.
-[[gnu::always_inline]] inline void PrefetchNextSourceRow(const StageNode& node) {
+[[gnu::always_inline]] inline void PrefetchRows(const RowRing& ring, int32_t first, int32_t end) {
   constexpr ptrdiff_t kCacheLine = 64;
-  const RowRing& ring = node.inputs[0]->ring;
-  if (ring.internal || node.kind == StageKind::Convert) return;
-  const int32_t next = WindowRow(node, node.geometry.windowRows - 1, ring.planeRows) + 1;
-  if (next == ring.planeRows) return;
-  for (ptrdiff_t at = 0; at < ring.rowBytes; at += kCacheLine) _mm_prefetch(ring.Row(next) + at, _MM_HINT_T1);
+  if (ring.internal) return;
+  for (int32_t row = first; row < end; ++row) {
+    for (ptrdiff_t at = 0; at < ring.rowBytes; at += kCacheLine) _mm_prefetch(ring.Row(row) + at, _MM_HINT_T0);
+  }
+}
+
+[[gnu::always_inline]] inline void PrefetchNextRows(const StageNode& node) {
+  const RowRing& source = node.inputs[0]->ring;
+  const int32_t next = WindowRow(node, node.geometry.windowRows - 1, source.planeRows) + 1;
+  const auto advance =
+      static_cast<int32_t>(node.kind == StageKind::VerticalChromaDown ? node.geometry.rowsPerCycle : 1);
+  PrefetchRows(source, next, std::min(next + advance, source.planeRows));
+
+  // A copy does not stream its stores, and so has to fetch the destination as well.
+  const BufferRecord& output = *node.outputs[0];
+  if (node.kind == StageKind::Copy)
+    PrefetchRows(output.ring, node.outputRow + 1, std::min(node.outputRow + 2, output.endRow));
 }
 
 void MakeRow(StageNode& node) {
   if (node.inputCount == 1) {
     AdvanceSrcRowsWithHistory(node);
-    PrefetchNextSourceRow(node);
   } else {
     AdvanceSrcRows(node);
   }
   AdvanceDstRows(node);
   if (node.tailPass.count != 0) AdvanceTailPass(node);
+  if (node.kind != StageKind::Convert && node.inputCount == 1) PrefetchNextRows(node);
   node.run(node);
 }
 
