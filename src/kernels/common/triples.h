@@ -18,12 +18,27 @@ KRV_INLINE IntVector LoadTripleRun(const uint8_t* p, bool last) {
   return _mm_unpacklo_epi64(load(p), last ? _mm_srli_epi64(load(p + 4), 16) : load(p + 6));
 }
 
+// The first (0) or the second (1) half of eight pixels of bytes. A vector that starts at one pixel has the pixel four
+// further on in its last lane. The last such load of a step may not read the byte that follows it.
+KRV_INLINE IntVector LoadHalfOfEightTriples(const uint8_t* p, int half, bool last) {
+  const auto load = [](const uint8_t* at) { return LoadVector<AccessVariant::UnalignedToUnaligned>(at); };
+  const IntVector first = PickDwords<_MM_SHUFFLE(3, 0, 3, 0)>(load(p), load(p + 3));
+  const IntVector second =
+      PickDwords<_MM_SHUFFLE(3, 0, 3, 0)>(load(p + 6), last ? _mm_srli_si128(load(p + 8), 1) : load(p + 9));
+  return half == 0 ? PickDwords<_MM_SHUFFLE(2, 0, 2, 0)>(first, second)
+                   : PickDwords<_MM_SHUFFLE(3, 1, 3, 1)>(first, second);
+}
+
 // The fourth sample of each pixel means nothing.
 template <class T, int kPixels>
 KRV_INLINE Lanes<T, 4 * kPixels> LoadTriples(const uint8_t* row, ptrdiff_t firstSample) {
   const uint8_t* p = row + firstSample * ptrdiff_t{sizeof(T)};
   return Generate<T, 4 * kPixels>([p](int i) KRV_INLINE_LAMBDA -> IntVector {
-    const IntVector run = LoadTripleRun(p + i * kTripleRunBytes, i == Lanes<T, 4 * kPixels>::kVectors - 1);
+    constexpr int kLast = Lanes<T, 4 * kPixels>::kVectors - 1;
+    if (sizeof(T) == 1 && kPixels % 8 == 0) {
+      return LoadHalfOfEightTriples(p + (i & ~1) * kTripleRunBytes, i & 1, (i | 1) == kLast);
+    }
+    const IntVector run = LoadTripleRun(p + i * kTripleRunBytes, i == kLast);
     if (sizeof(T) == 2) return run;
     const IntVector evensThenOdds = PickDwords<_MM_SHUFFLE(3, 1, 2, 0)>(run, _mm_slli_epi64(run, 8));
     return _mm_shuffle_epi32(evensThenOdds, _MM_SHUFFLE(3, 1, 2, 0));
