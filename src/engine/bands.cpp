@@ -22,10 +22,9 @@ Status GrowRecords(ConverterContext& context, int32_t count) {
   ReleaseRecords(context);
   context.areasAllocated = count;
   context.areas = AllocateRecords<ThreadArea>(context.allocator.allocate, count);
-  context.completionEvents = CreateCompletionEvents(context.allocator, count - 1);
-  context.tasks = AllocTaskRecords(context.allocator.allocate, count - 1);
-  const bool canSubmit = count == 1 || (context.completionEvents != nullptr && context.tasks != nullptr);
-  if (context.areas != nullptr && canSubmit) return Status::Ok;
+  if (context.areas != nullptr) context.completionEvents = CreateCompletionEvents(context.allocator, count - 1);
+  if (context.completionEvents != nullptr) context.tasks = AllocTaskRecords(context.allocator.allocate, count - 1);
+  if (count == 1 ? context.areas != nullptr : context.tasks != nullptr) return Status::Ok;
   ReleaseRecords(context);
   return Status::OutOfMemory;
 }
