@@ -39,7 +39,8 @@ enum KRVStatus {
  * bit fields of a word from the high end down. Words are little-endian unless stated. A sample of 9 to 16 bits takes
  * one 16-bit word and lies in its low bits unless stated. Width and height must be multiples of the subsampling.
  *
- * Where the source has no alpha, alpha is written opaque. Padding is written 0 and never read.
+ * Where the source has no alpha, alpha is written opaque. Padding is written 0 and never read. A border is the
+ * exception: there both may hold the black level.
  */
 typedef enum KRVFormat {
   /* Packed YUV 4:4:4. */
