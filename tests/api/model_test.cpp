@@ -197,6 +197,50 @@ TEST_P(EveryDestination, AgreesWithTheModelInBothLanesAndAllRanges) {
   }
 }
 
+// Near black one step of a table is many codes, so here the error is bounded in linear light.
+TEST(Cinema, AgreesWithTheModelFromBlackToWhite) {
+  const auto lightOf = [](const Frame& frame, uint32_t x, uint32_t y, double offset) {
+    const double top = (1 << frame.Model().depth) - 1;
+    Triple colour;
+    for (int c = 0; c < 3; ++c) colour[c] = std::clamp((frame.Sample(c, x, y) + offset) / top, 0.0, 1.0);
+    if (frame.Model().space == Space::Rgb) colour = FromRgb(Space::Xyz, colour);
+    for (double& v : colour) v = std::pow(v, 2.6);
+    return colour;
+  };
+  // `result` must be the nearest codes to a light that is within `tableError` of the original's, give or take the
+  // last digits of the matrix.
+  const auto expectSameLight = [&](const Frame& result, const Frame& original, double tableError) {
+    for (uint32_t i = 0; i < kWidth * kWidth; ++i) {
+      const uint32_t x = i % kWidth, y = i / kWidth;
+      const Triple light = lightOf(original, x, y, 0);
+      for (int c = 0; c < 3; ++c) {
+        const double error = tableError + 3e-4 * light[c];
+        ASSERT_GE(light[c], lightOf(result, x, y, -0.5)[c] - error) << x << "," << y;
+        ASSERT_LE(light[c], lightOf(result, x, y, 0.5)[c] + error) << x << "," << y;
+      }
+    }
+  };
+  const Context context;
+  for (const auto& [rgbFormat, xyzFormat] : {std::pair{R24P, XYZ8}, {R36P, XYZ12}, {R48P, PXY16}}) {
+    for (const uint16_t lane : {uint16_t{0}, uint16_t{KRV_preferFloat}}) {
+      Frame rgb(rgbFormat, kWidth, kWidth), xyz(xyzFormat, kWidth, kWidth), back(rgbFormat, kWidth, kWidth);
+      SCOPED_TRACE(rgb.Model().Name() + (lane != 0 ? ", float" : ""));
+      // Colours of all hues, on a scale that spends most of its rows in the dark. Its top stays clear of white,
+      // whose nearest X'Y'Z' codes lie outside the RGB gamut.
+      rgb.Paint([top = (1 << rgb.Model().depth) - 1](int c, uint32_t x, uint32_t y) {
+        return top * std::pow(y / (kWidth - 1.0), 3) * (0.6 + 0.38 * std::cos(x * (c + 1.3)));
+      });
+      TransformOptions options = Context::SingleThreaded();
+      options.flags = lane;
+      ASSERT_EQ(context.Transform(xyz, rgb, options), KRV_OK);
+      expectSameLight(xyz, rgb, std::ldexp(1, lane != 0 ? -16 : -12));
+      if (lane == 0) continue;  // its darkest colours leave the gamut, and the way back has only the float lane
+      ASSERT_EQ(context.Transform(back, xyz, options), KRV_OK);
+      expectSameLight(back, xyz, std::ldexp(1, -15));
+    }
+  }
+}
+
 std::vector<KRVFormat> AllFormats() {
   std::vector<KRVFormat> ids;
   for (const ModelFormat& format : ModelFormats()) ids.push_back(format.id);

@@ -154,6 +154,8 @@ TEST(TransferTables, EarlierRequestsLeaveNoTrace) {
                                  {.from = Format::PXY10, .to = Format::R30P, .fullRange = false},
                                  {.from = Format::PXY10, .to = Format::R30P, .curve = 1},
                                  {.from = Format::PXY10, .to = Format::R30P, .luminance = 30},
+                                 {.from = Format::PXY10, .to = Format::R30P, .luminance = 0.0F},
+                                 {.from = Format::PXY10, .to = Format::R30P, .luminance = -0.0F},
                                  {Format::PXY10, Format::W410}};
   OwnedTables used;
   for (Conversion request : requests) {
