@@ -158,6 +158,7 @@ class StageBuilder {
   Status SetUpLevelMap() {
     const auto& [step, input, output] = images_;
     Use(LevelMapOp(depth_, output.bits[plane_], LevelMapProducts::Exact));
+    if (entry_ == nullptr) return Status::Unsupported;
     return SetupRangeScaleStage(node_, allocator_,
                                 {.inputBlack = input.black[plane_],
                                  .inputWhite = input.white[plane_],

@@ -3,6 +3,7 @@
 
 #include "base/cpu_info.h"
 #include "engine/context.h"
+#include "ops/op_id.h"
 #include "support/frames.h"
 
 namespace krv::test {
@@ -62,6 +63,9 @@ TEST(Pipeline, AStepWithoutAnEntryIsUnsupported) {
   Inside(context).conversionTable.Pair(YV24, BGRA) = {};
   Inside(context).conversionTable.Pair(R24P, BGRA) = {};
   EXPECT_EQ(context.Transform(Frame(BGRA, 4, 4), Frame(YV12, 4, 4)), KRV_UNSUPPORTED);
+
+  Inside(context).conversionTable.Op(LevelMapOp(8, 10, LevelMapProducts::Exact)) = {};
+  EXPECT_EQ(context.Transform(Frame(W010, 4, 4), Frame(YV12, 4, 4)), KRV_UNSUPPORTED);
 }
 
 }  // namespace
