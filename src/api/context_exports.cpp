@@ -1,6 +1,5 @@
 // The life of a context: KRV_Create, KRV_Transform and KRV_Destroy.
 #include <algorithm>
-#include <cstring>
 
 #include "base/cpu_info.h"
 #include "base/simd_state.h"
@@ -27,12 +26,6 @@ void InitContext(ConverterContext& context, const Allocator& allocator) {
   context.allocator = allocator;
   context.features = cpu.features;
   context.threadLimit = std::min(cpu.count, kMaxThreads);
-
-  // No valid request looks like this, so the first one builds.
-  constexpr int kNoRequest = 0xFF;
-  std::memset(&context.cached.options, kNoRequest, sizeof context.cached.options);
-  std::memset(&context.cached.source, kNoRequest, sizeof context.cached.source);
-  std::memset(&context.cached.destination, kNoRequest, sizeof context.cached.destination);
 
   RegisterConversions(context.conversionTable);
 }

@@ -31,7 +31,7 @@ struct ConverterContext {
 
   int32_t threadsInUse;  // bands of the current pipeline
   Status lastError;      // after a failure there is no pipeline to reuse
-  CachedRequest cached;
+  CachedRequest cached;  // starts with a width of 0, which no valid request has
 
   TransferTables transferTables;
   ConversionTable conversionTable;
