@@ -11,9 +11,6 @@
 namespace krv {
 namespace {
 
-// The value that moves a sample by half of all codes.
-constexpr int32_t kFullBrightness = 100;
-
 template <class T>
 struct BrightnessRow {
   static void Run(Planes dst, ConstPlanes src, int32_t count, const void* params) {
@@ -31,11 +28,10 @@ using Brightness16Row = BrightnessRow<uint16_t>;
 
 Status SetupBrightnessStage(StageNode& node, const Allocator& allocator, const BrightnessRequest& request) {
   KRV_TRY(InitStageNode(node, allocator));
-  auto* params = AttachParams<BrightnessParams>(node.tailPass, allocator);
+  auto* params = AttachSharedParams<BrightnessParams>(node, allocator);
   if (params == nullptr) return Status::OutOfMemory;
   params->maximum = MaxCode(request.depth);
-  params->offset = request.value * (params->maximum / 2) / kFullBrightness;
-  node.mainPass = node.tailPass;
+  params->offset = request.value * (params->maximum / 2) / kFullAdjustment;  // at most half of all codes
   return Status::Ok;
 }
 

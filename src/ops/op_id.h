@@ -44,9 +44,9 @@ constexpr OpId ResampleOp(Direction direction, Resampling way, uint32_t ratio, i
 
 // Registers an operation's row and its SSE2 kernel.
 template <class Kernel>
-void AddOp(ConversionTable& table, OpId op, RowFunction row, Lane lane = Lane::Direct) {
-  SetRow(table.Op(op), lane, row);
-  SetKernel<Kernel>(table.Op(op), lane);
+void AddOp(ConversionTable& table, OpId op, RowFunction row) {
+  SetRow(table.Op(op), Lane::Direct, row);
+  SetKernel<Kernel>(table.Op(op), Lane::Direct);
 }
 
 }  // namespace krv

@@ -7,11 +7,6 @@
 namespace krv {
 namespace {
 
-// A NaN becomes `low`.
-KRV_INLINE FloatVector ClampFloats(FloatVector x, float low, float high) {
-  return _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(low)), _mm_set1_ps(high));
-}
-
 struct CodesToFloatYuvLanes {
   using Params = FloatYuvScaleParams;
   using Input = float;

@@ -15,8 +15,7 @@ struct CodesToUnitFloatLanes {
   // A true division: a multiplication by the reciprocal would miss half of the quotients.
   template <int kPixels>
   KRV_INLINE ColourLanes<float, kPixels> operator()(const ColourLanes<float, kPixels>& rgb) const {
-    const auto scale = [](FloatVector codes) { return codes / kWhite; };
-    return {Map<float>(scale, rgb[kR]), Map<float>(scale, rgb[kG]), Map<float>(scale, rgb[kB])};
+    return MapSamples([](FloatVector codes) { return codes / kWhite; }, rgb);
   }
 };
 

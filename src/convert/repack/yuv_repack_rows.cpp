@@ -1,4 +1,5 @@
 // The scalar rows between YUV formats of the same subsampling.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <type_traits>
@@ -50,7 +51,11 @@ void AddNeutralChroma(Planes dst, ConstPlanes src, int32_t count, const void* pa
   using Sample = std::conditional_t<IsDeep(kDepth), uint16_t, uint8_t>;
   CopyLuma<Sample>(dst, src, count, params);
   for (uint8_t* chroma : {dst[kV], dst[kU]}) {
-    for (ptrdiff_t x = 0; x < count / 2; ++x) StoreSample<Sample>(chroma, x, NeutralChroma(kDepth));
+    if constexpr (IsDeep(kDepth)) {
+      FillRow16(chroma, NeutralChroma(kDepth), count / 2);
+    } else {
+      std::fill_n(chroma, count / 2, NeutralChroma(kDepth));
+    }
   }
 }
 

@@ -18,17 +18,6 @@ KRV_INLINE ColourLanes<int32_t, kPixels> Rounded(const ColourLanes<float, kPixel
   return {Rounded(colour[0]), Rounded(colour[1]), Rounded(colour[2])};
 }
 
-// Applies f to every vector of all three components.
-template <class Function, int kPixels>
-KRV_INLINE ColourLanes<float, kPixels> MapSamples(const Function& f, const ColourLanes<float, kPixels>& colour) {
-  return {Map<float>(f, colour[0]), Map<float>(f, colour[1]), Map<float>(f, colour[2])};
-}
-
-// A NaN becomes the lower bound.
-KRV_INLINE FloatVector ClampFloats(FloatVector x, float lower, float upper) {
-  return _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(lower)), _mm_set1_ps(upper));
-}
-
 // The float lane's 16-bit indexes of an R'G'B' that `scale` brings into their range. Unlike the rows it makes a NaN
 // white.
 template <int kPixels>

@@ -21,10 +21,7 @@ struct UnitRgbToYuvVector {
 
   template <int kPixels>
   KRV_INLINE static Lanes<float, kPixels> Codes(const Lanes<float, kPixels>& values) {
-    const auto scale = [](FloatVector x) {
-      const FloatVector white = _mm_set1_ps(MaxCode(8));
-      return _mm_min_ps(_mm_max_ps(x * white, _mm_setzero_ps()), white);
-    };
+    const auto scale = [](FloatVector x) { return ClampFloats(x * float{MaxCode(8)}, 0, MaxCode(8)); };
     return Convert<float>(Rounded(Map<float>(scale, values)));
   }
 };

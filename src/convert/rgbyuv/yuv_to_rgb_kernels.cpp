@@ -18,8 +18,7 @@ struct YuvToUnitRgbVector {
   KRV_INLINE ColourLanes<float, kPixels> operator()(const ColourLanes<Input, kPixels>& yuv) const {
     const auto unit = [this](FloatVector x)
                           KRV_INLINE_LAMBDA { return params.levels.Clamped(x) / _mm_set1_ps(MaxCode(8)); };
-    const auto [r, g, b] = UnroundedRgb(params, yuv);
-    return {Map<float>(unit, r), Map<float>(unit, g), Map<float>(unit, b)};
+    return MapSamples(unit, UnroundedRgb(params, yuv));
   }
 };
 

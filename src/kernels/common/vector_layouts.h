@@ -31,6 +31,12 @@ KRV_INLINE ColourLanes<To, kPixels> Convert(const ColourLanes<T, kPixels>& colou
   return {Convert<To>(colour[0]), Convert<To>(colour[1]), Convert<To>(colour[2])};
 }
 
+// Applies f to every vector of all three components.
+template <class Function, int kPixels>
+KRV_INLINE ColourLanes<float, kPixels> MapSamples(const Function& f, const ColourLanes<float, kPixels>& colour) {
+  return {Map<float>(f, colour[0]), Map<float>(f, colour[1]), Map<float>(f, colour[2])};
+}
+
 // Applies f to one vector of each component at a time. It returns a Colour of vectors that hold lanes of To.
 template <class To, class Function, class T, int kPixels>
 KRV_INLINE ColourLanes<To, kPixels> MapColour(const Function& f, const ColourLanes<T, kPixels>& colour) {

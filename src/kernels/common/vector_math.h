@@ -28,7 +28,6 @@ struct KernelConstants {
 
 // A 16-byte aligned field of a parameter block.
 KRV_INLINE IntVector LoadParam(const void* field) { return _mm_load_si128(static_cast<const __m128i*>(field)); }
-KRV_INLINE FloatVector LoadParam(const float* field) { return _mm_load_ps(field); }
 
 // The clamps of unsigned lanes. The lower bound is applied first.
 KRV_INLINE IntVector ClampBytes(IntVector x, IntVector low, IntVector high) {
@@ -38,6 +37,11 @@ KRV_INLINE IntVector ClampBytes(IntVector x, IntVector low, IntVector high) {
 KRV_INLINE IntVector ClampWords(IntVector x, IntVector low, IntVector high) {
   x = _mm_add_epi16(_mm_subs_epu16(x, low), low);
   return _mm_sub_epi16(x, _mm_subs_epu16(x, high));
+}
+
+// A NaN becomes the lower bound.
+KRV_INLINE FloatVector ClampFloats(FloatVector x, float lower, float upper) {
+  return _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(lower)), _mm_set1_ps(upper));
 }
 
 // Two vectors of signed 32-bit lanes as one of words, saturated to 0..65535.
