@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/conversion_stage.h"
+#include "support/operation_requests.h"
 #include "support/stages.h"
 
 namespace krv::test::rgbyuv {
@@ -17,19 +18,6 @@ using Bytes = std::vector<uint8_t>;
 using Triple = std::array<int32_t, 3>;  // R, G, B or Y, U, V
 
 inline constexpr std::array kLanes{Lane::Fixed, Lane::Float};
-
-inline FrameDescriptor WithWeights(float kr, float kb) {
-  FrameDescriptor frame = Colourimetry();
-  frame.kr = kr;
-  frame.kb = kb;
-  return frame;
-}
-
-inline FrameDescriptor WithPrimaries(const std::array<float, 8>& chromaticities) {
-  FrameDescriptor frame = Colourimetry();
-  std::ranges::copy(chromaticities, frame.customPrimaries);
-  return frame;
-}
 
 inline Bytes BytesOf(const std::array<float, 4>& pixel) {
   Bytes bytes(sizeof pixel);

@@ -37,12 +37,12 @@ std::vector<std::pair<FrameDescriptor, FrameDescriptor>> UnusualColourimetries()
   for (const uint32_t primaries : {KRV_PRIMARIES_BT2020, KRV_PRIMARIES_DCI_P3}) {
     pairs.emplace_back(Colourimetry(primaries), Colourimetry(KRV_PRIMARIES_BT470M, KRV_MATRIX_BT2020));
   }
-  pairs.emplace_back(Colourimetry(), WithWeights(0.25F, 0.5F));
-  pairs.emplace_back(Colourimetry(), WithWeights(0.5F, 0));
+  pairs.emplace_back(Colourimetry(), WithLumaWeights(0.25F, 0.5F));
+  pairs.emplace_back(Colourimetry(), WithLumaWeights(0.5F, 0));
   for (int exponent = -22; exponent < 0; ++exponent) {
     const float small = std::ldexp(0.9F, exponent);
-    pairs.emplace_back(Colourimetry(), WithWeights(0.4F, small));
-    if (exponent > -16) pairs.emplace_back(Colourimetry(), WithWeights(0.5F - small, 0.5F));
+    pairs.emplace_back(Colourimetry(), WithLumaWeights(0.4F, small));
+    if (exponent > -16) pairs.emplace_back(Colourimetry(), WithLumaWeights(0.5F - small, 0.5F));
   }
   // A white point close to one primary of the YUV side makes the weights large.
   for (int exponent = -15; exponent < -1; ++exponent) {
@@ -118,7 +118,8 @@ TEST(RgbYuvKernels, FloatSamplesBecomeCodes) {
 }
 
 TEST(RgbYuvKernels, DeepResultsBeyondAnyIntegerKeepTheirSign) {
-  const Conversion conversion{.from = W416, .to = R48P, .lane = Lane::Float, .source = WithWeights(0.5F, 0.499994F)};
+  const Conversion conversion{
+      .from = W416, .to = R48P, .lane = Lane::Float, .source = WithLumaWeights(0.5F, 0.499994F)};
   EXPECT_EQ(conversion.Of({30000, 0, 0}, kKernel)[kG], 65535);
   EXPECT_EQ(conversion.Of({30000, 65535, 65535}, kKernel)[kG], 0);
 }

@@ -27,10 +27,10 @@ TEST(RgbYuvCoefficients, Bt709FillsItsLanes) {
   const auto to10 = Conversion{R30P, W410}.Coefficients<RgbYuvParams>();
   EXPECT_EQ(Shifts(to10.luma), (std::vector{12, 14, 11, 13}));
   EXPECT_EQ(Shifts(to10.v), (std::vector{15, 14}));
-  EXPECT_EQ(
-      Shifts(
-          Conversion{.from = R24P, .to = YV24, .destination = WithWeights(0.2F, 0.5F)}.Coefficients<RgbYuvParams>().u),
-      (std::vector{8, 6}));
+  EXPECT_EQ(Shifts(Conversion{.from = R24P, .to = YV24, .destination = WithLumaWeights(0.2F, 0.5F)}
+                       .Coefficients<RgbYuvParams>()
+                       .u),
+            (std::vector{8, 6}));
 
   const auto from8 = Conversion{YV24, R24P}.Coefficients<YuvRgbParams>();
   EXPECT_EQ(Shifts(from8.red), (std::vector{7, 5}));
@@ -101,12 +101,12 @@ TEST(RgbYuvRows, ChromaSaturatesWhenLumaPassesFullScale) {
 }
 
 TEST(RgbYuvRows, TermsTooSmallForTheirSumAreDropped) {
-  const FrameDescriptor faintBlue = WithWeights(0.9F, 1e-5F);
+  const FrameDescriptor faintBlue = WithLumaWeights(0.9F, 1e-5F);
   const Conversion toYuv{.from = R48P, .to = W416, .destination = faintBlue};
   ASSERT_TRUE(toYuv.Coefficients<RgbYuvParams>().fitsFixedLane);
   EXPECT_EQ(toYuv.Of({0, 0, 65535})[0], 0);
 
-  const Conversion toRgb{.from = W416, .to = R48P, .source = WithWeights(0.5F, 1e-6F)};
+  const Conversion toRgb{.from = W416, .to = R48P, .source = WithLumaWeights(0.5F, 1e-6F)};
   EXPECT_EQ(toRgb.Of({1000, 65535, 32768})[1], 1000);
 }
 
@@ -117,10 +117,10 @@ TEST(RgbYuvCoefficients, MultipliersStayInsideTheirWord) {
 
 TEST(RgbYuvCoefficients, WhatTheFixedLaneCannotRepresentRunsTheFloatLane) {
   const Conversion cases[] = {
-      {.from = R24P, .to = YV24, .destination = WithWeights(0.7F, 0.6F)},
-      {.from = R30P, .to = W410, .destination = WithWeights(0.7F, 0.6F)},
-      {.from = YV24, .to = R24P, .source = WithWeights(0.5F, 0.495F)},
-      {.from = W410, .to = R30P, .source = WithWeights(0.5F, 0.49998F)},
+      {.from = R24P, .to = YV24, .destination = WithLumaWeights(0.7F, 0.6F)},
+      {.from = R30P, .to = W410, .destination = WithLumaWeights(0.7F, 0.6F)},
+      {.from = YV24, .to = R24P, .source = WithLumaWeights(0.5F, 0.495F)},
+      {.from = W410, .to = R30P, .source = WithLumaWeights(0.5F, 0.49998F)},
   };
   for (const Conversion& conversion : cases) {
     OwnedNode node;
@@ -148,7 +148,7 @@ TEST(RgbYuvCoefficients, SingularMatricesAreRefused) {
     EXPECT_EQ(status({.from = YV24, .to = R24P, .destination = frame}), Status::InvalidArgument);
   }
   for (int percent = 0; percent <= 100; ++percent) {
-    const FrameDescriptor noGreen = WithWeights(percent / 100.0F, (100 - percent) / 100.0F);
+    const FrameDescriptor noGreen = WithLumaWeights(percent / 100.0F, (100 - percent) / 100.0F);
     EXPECT_EQ(status({.from = YV24, .to = R24P, .source = noGreen}), Status::InvalidArgument) << percent;
     EXPECT_EQ(status({.from = R24P, .to = YV24, .destination = noGreen}), Status::Ok) << percent;
   }
