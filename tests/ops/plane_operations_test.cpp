@@ -64,6 +64,19 @@ Samples MapLevels(const RangeScaleRequest& request, const Samples& input, Kernel
   return Apply(node, op, {input}, request.inputDepth, request.outputDepth, 1, level)[0];
 }
 
+// The outputs of every input code folded as FNV-1a folds bytes: one number that pins a whole map.
+uint32_t Digest(const Samples& samples) {
+  uint32_t hash = 2166136261U;
+  for (const int32_t sample : samples) hash = (hash ^ static_cast<uint32_t>(sample)) * 16777619U;
+  return hash;
+}
+
+Samples EveryCode(int32_t depth) {
+  Samples codes(IsDeep(depth) ? 1 << 16 : 1 << 8);
+  std::iota(codes.begin(), codes.end(), 0);
+  return codes;
+}
+
 TEST(LevelMap, GivesKnownCodes) {
   EXPECT_THAT(MapLevels({0, 255, 8, 16, 235, 8}, {0, 128, 255}), ElementsAre(16, 126, 235));
   EXPECT_THAT(MapLevels({16, 235, 8, 0, 255, 8}, {0, 16, 128, 235, 240}), ElementsAre(0, 0, 130, 255, 255));
@@ -79,12 +92,40 @@ TEST(LevelMap, GivesKnownCodes) {
 // A carry or an overflow that a kernel gets wrong may show in a single code, which random samples would miss.
 TEST(LevelMap, KernelsMatchTheRowOnEveryWord) {
   for (const RangeScaleRequest& request : RangeScaleRequests({8, 9, 16}, {8, 10, 16})) {
-    Samples codes(IsDeep(request.inputDepth) ? 1 << 16 : 1 << 8);
-    std::iota(codes.begin(), codes.end(), 0);
+    const Samples codes = EveryCode(request.inputDepth);
     const Samples expected = MapLevels(request, codes);
     for (const KernelLevel level : RunnableLevels()) {
       if (level == KernelLevel::Avx2 && (!IsDeep(request.inputDepth) || IsDeep(request.outputDepth))) continue;
       ASSERT_TRUE(MapLevels(request, codes, level) == expected) << request.inputWhite << " to " << request.outputWhite;
+    }
+  }
+}
+
+// The maps that nominal levels leave as they were: those between 8-bit ranges, and those between full ranges of any
+// two depths. Every code of each is pinned, which holds the rounding table too.
+TEST(LevelMap, KeepsEveryCodeOfMapsBetweenBytesOrFullRanges) {
+  const std::vector<std::pair<RangeScaleRequest, uint32_t>> bytes{
+      {{0, 255, 8, 16, 235, 8}, 0x6CF72F6D},  {{0, 255, 8, 16, 240, 8}, 0x694877A5},
+      {{16, 235, 8, 0, 255, 8}, 0x8CA34DE9},  {{16, 240, 8, 0, 255, 8}, 0xA72FA39A},
+      {{16, 235, 8, 16, 235, 8}, 0xA02242BD}, {{16, 240, 8, 16, 240, 8}, 0xB7F85FA5}};
+  for (const auto& [request, digest] : bytes) {
+    EXPECT_EQ(Digest(MapLevels(request, EveryCode(8))), digest) << request.inputWhite << " to " << request.outputWhite;
+  }
+  // Row: input depth 8 to 16; column: output depth 8 to 16.
+  constexpr uint32_t kFullRange[9][9] = {
+      {0x90A458C5, 0xAF4B27C5, 0x9E361DC5, 0x9EA9A5C5, 0x20CE29C5, 0xE0CC49C5, 0x351C41C5, 0xA13151C5, 0x0102A9C5},
+      {0x6B0355C5, 0xB9FB61C5, 0xC712C3C5, 0xC6A607C5, 0x93E5E7C5, 0xCBFAFFC5, 0x4AF52FC5, 0x04ECFFC5, 0xF94F1FC5},
+      {0x009C7DA8, 0x66563DC5, 0xFC9435C5, 0x1FADC9C5, 0xA3CD11C5, 0xDFE3F1C5, 0x118101C5, 0x5F0C81C5, 0x53FA01C5},
+      {0x59363A61, 0x386E9AA8, 0x67AC5DC5, 0x650E0DC5, 0x7816D5C5, 0x1BA0C5C5, 0x6C2FC5C5, 0xF4DEE5C5, 0x65A765C5},
+      {0x58227ABD, 0xB6785A61, 0x1EFEF4A8, 0x0B8FFDC5, 0x45ED9DC5, 0x09068DC5, 0xAA9D6DC5, 0x1CD8EDC5, 0xA2652DC5},
+      {0x563638B5, 0xCA5E24BD, 0xAAB3EA61, 0xCF4B18A8, 0x2E5E3DC5, 0xBB1F9DC5, 0x59FC7DC5, 0xE5563DC5, 0xD27C3DC5},
+      {0x771929A5, 0xCB6CFAB5, 0xD8C11CBD, 0x0A163261, 0xBD1930A8, 0x378ADDC5, 0xB4BC9DC5, 0x79725DC5, 0x1480DDC5},
+      {0xCF16D585, 0x45B35BA5, 0xE7A60AB5, 0x3B5204BD, 0xF6C4E261, 0x45F840A8, 0x1BC01DC5, 0xC5D49DC5, 0x2E2F1DC5},
+      {0xB3129945, 0x45E06585, 0x2A48B3A5, 0xEC5342B5, 0x1C5CD4BD, 0xF2AC6261, 0x0AEA20A8, 0xDCB99DC5, 0xEEA39DC5}};
+  for (int32_t from = kMinDepth; from <= kMaxDepth; ++from) {
+    for (int32_t to = kMinDepth; to <= kMaxDepth; ++to) {
+      const Samples mapped = MapLevels({0, MaxCode(from), from, 0, MaxCode(to), to}, EveryCode(from));
+      EXPECT_EQ(Digest(mapped), kFullRange[from - kMinDepth][to - kMinDepth]) << from << " to " << to;
     }
   }
 }
