@@ -39,6 +39,7 @@ struct LevelMapParams {
   IntVector shift;
   IntVector prerounding;  // the rounding in input codes
   bool byteProductsFitWords;
+  bool productsBelowOne;  // mul is below 2^shift, so the whole part is 0
 
   // For exact products: mul / 2^shift as a whole part and a 16-bit fraction.
   IntVector whole;

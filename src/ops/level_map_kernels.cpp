@@ -17,6 +17,15 @@ KRV_INLINE IntVector Exceeds(IntVector x, IntVector limit) {
   return _mm_cmpgt_epi16(x ^ KernelConstants::kWordSigns, limit);
 }
 
+// mul / 2^shift as a whole part and a 16-bit fraction.
+uint32_t WholePart(const LevelMapRowParams& params) { return params.mul >> params.shift; }
+uint32_t FractionPart(const LevelMapRowParams& params) {
+  return (uint32_t{params.mul} << (kLargestLevelMapShift - params.shift)) & UINT16_MAX;
+}
+
+// The largest sample whose product with the whole part fits a word.
+uint32_t WholeLimit(const LevelMapRowParams& params) { return UINT16_MAX / std::max(WholePart(params), 1U); }
+
 uint32_t CarryLimit(const LevelMapRowParams& params) {
   return UINT16_MAX - (params.rounding << (kLargestLevelMapShift - params.shift));
 }
@@ -34,7 +43,7 @@ KRV_INLINE IntVector ByHighWord(IntVector x, const LevelMapParams& p) {
   return _mm_mulhi_epu16(_mm_adds_epu16(x, p.prerounding), p.mul);
 }
 
-// Exact for a map that has fewer codes to fill than it is given.
+// Exact for a map that has fewer codes to fill than it is given (a multiplier below 2^shift).
 KRV_INLINE IntVector ByFraction(IntVector x, const LevelMapParams& p) {
   return _mm_sub_epi16(_mm_mulhi_epu16(x, p.fraction), Exceeds(_mm_mullo_epi16(x, p.fraction), p.carryLimit));
 }
@@ -86,23 +95,33 @@ using LevelMapKernel = PlaneKernel<LevelMapCore<From, kScale, To>, kMultiple>;
 
 using LevelMap8To8Kernel = LevelMapKernel<uint8_t, ByLowWord, uint8_t, 8>;
 using LevelMap8To16Mul16Kernel = LevelMapKernel<uint8_t, ByLowWord, uint16_t, 8>;
-using LevelMap16To8Kernel = LevelMapKernel<uint16_t, ByFraction, uint8_t, 8>;
 using LevelMap16To16Mul16Kernel = LevelMapKernel<uint16_t, ByHighWord, uint16_t, 8>;
 using LevelMap16To16Kernel = LevelMapKernel<uint16_t, ByWholeAndFraction, uint16_t, 8>;
 
-// Only an output of 16 bits needs more than the low word of the product.
-struct LevelMap8To16Kernel {
-  static constexpr int32_t kGranularity = 4;
+// Two exact ways to one map, of which the first is cheaper where the map allows it. The choice is made once a row.
+template <bool LevelMapParams::*kAllowsCheaper, class Cheaper, class General>
+struct EitherLevelMapKernel {
+  static constexpr int32_t kGranularity = General::kGranularity;
 
   template <AccessVariant kForm>
   static void Run(Planes dst, ConstPlanes src, int32_t count, const void* params) {
-    if (static_cast<const LevelMapParams*>(params)->byteProductsFitWords) {
-      LevelMapKernel<uint8_t, ByLowWord, uint16_t, kGranularity>::Run<kForm>(dst, src, count, params);
+    if (static_cast<const LevelMapParams*>(params)->*kAllowsCheaper) {
+      Cheaper::template Run<kForm>(dst, src, count, params);
     } else {
-      LevelMapKernel<uint8_t, ByWholeAndFraction, uint16_t, kGranularity>::Run<kForm>(dst, src, count, params);
+      General::template Run<kForm>(dst, src, count, params);
     }
   }
 };
+
+// Between the levels of formats, deep samples always have more codes than bytes can take.
+using LevelMap16To8Kernel =
+    EitherLevelMapKernel<&LevelMapParams::productsBelowOne, LevelMapKernel<uint16_t, ByFraction, uint8_t, 8>,
+                         LevelMapKernel<uint16_t, ByWholeAndFraction, uint8_t, 8>>;
+
+// Only an output of 16 bits needs more than the low word of the product.
+using LevelMap8To16Kernel =
+    EitherLevelMapKernel<&LevelMapParams::byteProductsFitWords, LevelMapKernel<uint8_t, ByLowWord, uint16_t, 4>,
+                         LevelMapKernel<uint8_t, ByWholeAndFraction, uint16_t, 4>>;
 
 template <class NarrowKernel, class ExactKernel>
 void AddLevelMapKernels(ConversionTable& table, int32_t inputDepth, int32_t outputDepth) {
@@ -128,19 +147,22 @@ void FillLevelMapParams(LevelMapParams& block, const LevelMapRowParams& params) 
   block.prerounding = SplatLanes<uint16_t>(params.rounding / params.mul);
   block.byteProductsFitWords = UINT8_MAX * params.mul + params.rounding <= UINT16_MAX;
 
-  const uint32_t whole = params.mul >> params.shift;
-  block.whole = SplatLanes<uint16_t>(whole);
-  block.fraction = SplatLanes<uint16_t>(uint32_t{params.mul} << (kLargestLevelMapShift - params.shift));
-  block.wholeLimit = LimitOf(UINT16_MAX / std::max(whole, 1U));
+  block.whole = SplatLanes<uint16_t>(WholePart(params));
+  block.fraction = SplatLanes<uint16_t>(FractionPart(params));
+  block.wholeLimit = LimitOf(WholeLimit(params));
   block.carryLimit = LimitOf(CarryLimit(params));
+  block.productsBelowOne = WholePart(params) == 0;
 }
 
 void FillLevelMapParamsAvx2(LevelMapParamsAvx2& block, const LevelMapRowParams& params) {
   SplatConstant(block.lo, params.lo);
-  SplatConstant(block.fraction, params.mul);
+  SplatConstant(block.whole, WholePart(params));
+  SplatConstant(block.fraction, FractionPart(params));
+  SplatConstant(block.wholeLimit, WholeLimit(params) + INT16_MIN);
   SplatConstant(block.carryLimit, CarryLimit(params) + INT16_MIN);
   SplatConstant(block.span, params.max - params.offset);
   SplatConstant(block.offset, params.offset);
+  block.productsBelowOne = WholePart(params) == 0;
 }
 
 void RegisterLevelMapKernels(ConversionTable& table) {

@@ -94,9 +94,12 @@ void AddLevelMaps(Cases& cases) {
   for (const auto& request : RangeScaleRequests({8, 10, 12, 16}, {8, 9, 15, 16})) {
     AddLevelMap(cases, request, LevelMapProducts::Exact);
   }
+  // Exact products hold any levels, also those of a multiplier above 2^shift that no format has.
+  AddLevelMap(cases, {0, 100, 10, 0, 255, 8}, LevelMapProducts::Exact);
+  AddLevelMap(cases, {0, 100, 10, 0, 65535, 16}, LevelMapProducts::Exact);
   // Narrow products only match the rows on maps that they can hold.
   for (const RangeScaleRequest& request : {RangeScaleRequest{16, 235, 8, 0, 255, 8},
-                                           {16, 235, 8, 0, 1023, 10},
+                                           {0, 255, 8, 0, 1023, 10},
                                            {0, 1023, 10, 16, 235, 8},
                                            {256, 3775, 12, 64, 943, 10}}) {
     AddLevelMap(cases, request, LevelMapProducts::Narrow);
