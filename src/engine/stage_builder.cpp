@@ -165,7 +165,8 @@ class StageBuilder {
                                  .inputDepth = depth_,
                                  .outputBlack = output.black[plane_],
                                  .outputWhite = output.white[plane_],
-                                 .outputDepth = output.bits[plane_]},
+                                 .outputDepth = output.bits[plane_],
+                                 .chroma = HasChromaLevels(output, plane_)},
                                 BestKernelLevel(*entry_, Lane::Direct, options_) == KernelLevel::Avx2);
   }
 

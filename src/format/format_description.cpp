@@ -156,7 +156,7 @@ const FormatDescription& DescriptionOf(Format format) { return kDescriptions[for
 
 void ResetLevels(FormatDescription& image, bool fullRange, int plane) {
   const int32_t bits = image.bits[plane];
-  const int32_t headroom = image.family == Family::Yuv && plane != kY ? kChromaHeadroom : kLumaHeadroom;
+  const int32_t headroom = HasChromaLevels(image, plane) ? kChromaHeadroom : kLumaHeadroom;
   image.black[plane] = fullRange ? 0 : ScaleLevel(kLimitedBlack, bits);
   image.white[plane] = fullRange ? MaxCode(bits) : LimitedWhite(headroom, bits);
 }

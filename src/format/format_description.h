@@ -90,6 +90,11 @@ constexpr int32_t LimitedWhite(int32_t headroom, int32_t bits) {
   return (1 << bits) - 1 - (ScaleLevel(headroom, bits) | vacatedBits);
 }
 
+// Whether a component takes chroma levels: limited chroma has less headroom, and its neutral value is half of 2^bits.
+constexpr bool HasChromaLevels(const FormatDescription& image, int plane) {
+  return image.family == Family::Yuv && plane != kY;
+}
+
 // Sets black and white of one component from its bits.
 void ResetLevels(FormatDescription& image, bool fullRange, int plane);
 // The same for all three colour components.

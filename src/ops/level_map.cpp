@@ -42,16 +42,39 @@ uint16_t RoundingOf(uint16_t mul, uint16_t shift) {
   return RoundingFor(shift);
 }
 
-// A byte's multiplier keeps the product within a word, unless the output itself needs the whole word.
+// Maps between 8-bit ranges and between full ranges spread the codes of one range over those of the other. A map with
+// a limited side and a deep side instead keeps the nominal levels: black goes to black, white to white and neutral
+// chroma to neutral chroma, and two limited ranges take the exact power-of-two scale.
+bool KeepsNominalLevels(const RangeScaleRequest& request) {
+  const bool limited = request.inputBlack > 0 || request.outputBlack > 0;
+  return limited && (IsDeep(request.inputDepth) || IsDeep(request.outputDepth));
+}
+
+// From black to white; full-range chroma spans 2^bits, neutral +- 2^(bits - 1), so that neutral keeps its place.
+int32_t NominalSpan(int32_t black, int32_t white, bool chroma) {
+  const bool fullRangeChroma = chroma && black == 0;
+  return white - black + (fullRangeChroma ? 1 : 0);
+}
+
+float Ratio(const RangeScaleRequest& r) {
+  if (KeepsNominalLevels(r)) {
+    return static_cast<float>(NominalSpan(r.outputBlack, r.outputWhite, r.chroma)) /
+           static_cast<float>(NominalSpan(r.inputBlack, r.inputWhite, r.chroma));
+  }
+  const int32_t inputCodes = r.inputWhite + 1 - r.inputBlack;
+  const int32_t outputCodes = r.outputWhite + 1 - r.outputBlack;
+  return static_cast<float>(outputCodes) / static_cast<float>(inputCodes);
+}
+
+// A byte's multiplier keeps the product within a word, unless the output itself needs the whole word. Nominal levels
+// need every bit of a word to land exactly, and products of bytes with a word still fit 32 bits.
 int32_t LargestMultiplier(const RangeScaleRequest& request) {
-  if (IsDeep(request.inputDepth)) return UINT16_MAX;
+  if (IsDeep(request.inputDepth) || KeepsNominalLevels(request)) return UINT16_MAX;
   return request.outputDepth == kMaxDepth ? INT16_MAX : UINT8_MAX;
 }
 
 LevelMapRowParams RowParamsFor(const RangeScaleRequest& request) {
-  const int32_t inputCodes = request.inputWhite + 1 - request.inputBlack;
-  const int32_t outputCodes = request.outputWhite + 1 - request.outputBlack;
-  const float ratio = static_cast<float>(outputCodes) / static_cast<float>(inputCodes);
+  const float ratio = Ratio(request);
 
   LevelMapRowParams params{};
   params.lo = request.inputBlack;

@@ -19,6 +19,7 @@ namespace krv {
 // Fills the OpBank.
 void RegisterOperations(ConversionTable& table);
 
+// A black level above 0 marks a limited range.
 struct RangeScaleRequest {
   int32_t inputBlack;
   int32_t inputWhite;
@@ -26,6 +27,7 @@ struct RangeScaleRequest {
   int32_t outputBlack;
   int32_t outputWhite;
   int32_t outputDepth;
+  bool chroma = false;  // the plane has a neutral value, which a change of range keeps in its place
 };
 
 // With `useAvx2` the SIMD block takes the form that the AVX2 kernel reads.

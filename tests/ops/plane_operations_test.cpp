@@ -87,6 +87,17 @@ TEST(LevelMap, GivesKnownCodes) {
   EXPECT_THAT(MapLevels({0, 65535, 16, 0, 255, 8}, {127, 128, 1023, 65535}), ElementsAre(0, 1, 4, 255));
   EXPECT_THAT(MapLevels({0, 1023, 10, 0, 255, 8}, {2, 3, 1023, 65535}), ElementsAre(0, 1, 255, 255));
   EXPECT_THAT(MapLevels({0, 1023, 10, 0, 65535, 16}, {1, 1023, 1024}), ElementsAre(64, 65472, 65535));
+  // A deep side with a limited one keeps black, white and neutral chroma.
+  EXPECT_THAT(MapLevels({16, 235, 8, 64, 940, 10}, {16, 128, 235}), ElementsAre(64, 512, 940));
+  EXPECT_THAT(MapLevels({16, 240, 8, 64, 960, 10, true}, {16, 128, 240}), ElementsAre(64, 512, 960));
+  EXPECT_THAT(MapLevels({16, 240, 8, 4096, 61440, 16, true}, {16, 128, 240}), ElementsAre(4096, 32768, 61440));
+  EXPECT_THAT(MapLevels({64, 940, 10, 16, 235, 8}, {64, 66, 67, 940}), ElementsAre(16, 16, 17, 235));
+  EXPECT_THAT(MapLevels({0, 255, 8, 64, 940, 10}, {0, 255}), ElementsAre(64, 940));
+  EXPECT_THAT(MapLevels({0, 255, 8, 64, 960, 10, true}, {0, 128, 255}), ElementsAre(64, 512, 957));
+  EXPECT_THAT(MapLevels({64, 960, 10, 0, 1023, 10, true}, {64, 512, 960}), ElementsAre(0, 512, 1023));
+  EXPECT_THAT(MapLevels({0, 1023, 10, 64, 960, 10, true}, {0, 512, 1023}), ElementsAre(64, 512, 959));
+  EXPECT_THAT(MapLevels({16, 235, 8, 0, 65535, 16}, {16, 235}), ElementsAre(0, 65535));
+  EXPECT_THAT(MapLevels({16, 240, 8, 0, 65535, 16, true}, {128}), ElementsAre(32768));
 }
 
 // A carry or an overflow that a kernel gets wrong may show in a single code, which random samples would miss.

@@ -24,7 +24,8 @@ std::vector<RangeScaleRequest> RangeScaleRequests(const std::vector<int32_t>& in
         const FormatDescription in = WithRange(kPlanarYuv444[inputDepth], (ranges & 1) != 0);
         const FormatDescription out = WithRange(kPlanarYuv444[outputDepth], (ranges & 2) != 0);
         for (const int p : {kY, kV}) {
-          requests.push_back({in.black[p], in.white[p], inputDepth, out.black[p], out.white[p], outputDepth});
+          requests.push_back(
+              {in.black[p], in.white[p], inputDepth, out.black[p], out.white[p], outputDepth, HasChromaLevels(out, p)});
         }
       }
     }
