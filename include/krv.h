@@ -203,7 +203,9 @@ enum KRVFrameFlags {
    * destination. */
   KRV_progressive = 1 << 0,
   KRV_reservedFrameFlag = 1 << 1, /* set by the initialisers; has no effect */
-  KRV_fullRange = 1 << 2          /* clear: 16 to 235, for chroma 240, scaled to the depth */
+  /* Clear: 16 to 235, for chroma 240, scaled to the depth. Where one side of a change of range or depth is limited and
+   * one is deeper than 8 bits, black, white and neutral chroma (2^(depth - 1)) keep their places. */
+  KRV_fullRange = 1 << 2
 };
 
 /* Bits of TransformOptions.flags. */
