@@ -19,6 +19,7 @@ namespace {
 // Larger than any cache, so that every frame comes from memory and goes to it.
 constexpr size_t kRingBytes = 96 << 20;
 constexpr size_t kAlignment = 64;
+constexpr size_t kPageBytes = 4096;
 
 struct Picture {
   KRVFormat format;
@@ -26,6 +27,7 @@ struct Picture {
   uint32_t width = 1920;
   uint32_t height = 1080;
   uint32_t matrix = KRV_MATRIX_BT709;
+  size_t planeAlignment = kAlignment;  // of each plane's first row
 };
 
 struct Job {
@@ -39,6 +41,8 @@ constexpr Picture Video(KRVFormat format, uint32_t width = 1920, uint32_t height
   return {format, true, width, height};
 }
 constexpr Picture Cinema(KRVFormat format) { return {format, false, 2048, 1080}; }
+// As separately allocated planes lie: each at the start of a page, and so all at the same offset within one.
+constexpr Picture PageAligned(KRVFormat format) { return {.format = format, .planeAlignment = kPageBytes}; }
 
 constexpr Job kJobs[] = {
     {"BGRA>ARGB", {BGRA}, {ARGB}, 1.5},
@@ -48,6 +52,7 @@ constexpr Job kJobs[] = {
     {"v210>W210", {v210}, {W210}, 1.5},
     {"YV24>BGRA", {YV24}, {BGRA}, 2.5},
     {"BGRA>YV24", {BGRA}, {YV24}, 3.5},
+    {"BGRA>YV24/page-aligned", {BGRA}, PageAligned(YV24)},
     {"W410>R30P", {W410}, {R30P}, 5},
     {"YV12>BGRA", Video(YV12), {BGRA}, 9},
     {"YV12>BGRA/flip", Video(YV12), {BGRA}, 0, true},
@@ -66,15 +71,17 @@ constexpr Job kJobs[] = {
     {"XYZ12>W412", Cinema(XYZ12), Cinema(W412)},
 };
 
-constexpr size_t Aligned(size_t bytes) { return (bytes + kAlignment - 1) / kAlignment * kAlignment; }
+constexpr size_t Aligned(size_t bytes, size_t alignment = kAlignment) {
+  return (bytes + alignment - 1) / alignment * alignment;
+}
 
-// Hands out equal blocks in turn.
+// Hands out equal blocks in turn, each at the given alignment.
 class Ring {
  public:
-  explicit Ring(size_t blockBytes)
-      : blockBytes_(Aligned(blockBytes)),
+  explicit Ring(size_t blockBytes, size_t alignment = kAlignment)
+      : blockBytes_(Aligned(blockBytes, alignment)),
         blocks_(kRingBytes / blockBytes_ + 1),
-        memory_(static_cast<uint8_t*>(std::aligned_alloc(kAlignment, blocks_ * blockBytes_)), std::free) {
+        memory_(static_cast<uint8_t*>(std::aligned_alloc(alignment, blocks_ * blockBytes_)), std::free) {
     std::memset(memory_.get(), 1, blocks_ * blockBytes_);
   }
 
@@ -101,6 +108,7 @@ struct Layout : BufferLayout {
     planeCount = model.PlaneCount();
     for (int p = 0; p < model.PlaneCount(); ++p) {
       pitch[p] = static_cast<int32_t>(Aligned(model.RowBytes(p, width)));
+      bytes = Aligned(bytes, picture.planeAlignment);
       offset[p] = static_cast<int32_t>(bytes);
       bytes += size_t{model.Rows(p, height)} * pitch[p];
       pixelBytes += model.Rows(p, height) * model.RowBytes(p, width);
@@ -110,7 +118,8 @@ struct Layout : BufferLayout {
 
 class FrameRing {
  public:
-  explicit FrameRing(const Picture& picture) : picture_(picture), layout_(picture), ring_(layout_.bytes) {}
+  explicit FrameRing(const Picture& picture)
+      : picture_(picture), layout_(picture), ring_(layout_.bytes, picture.planeAlignment) {}
 
   size_t PixelBytes() const { return layout_.pixelBytes; }
 
