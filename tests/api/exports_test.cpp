@@ -25,9 +25,21 @@ TEST(Descriptors, TakeThePlanesOfTheirFourCCInTheLibrarysOrder) {
     uint32_t format, flags;
     std::array<int32_t, 4> strides;  // also tell which of the host's planes was taken
   };
+  // One code of each kind, then every other code that names its chroma planes U before V and the two that keep V first.
   const Case cases[] = {
       {"YV12", YV12, 7, {1, 2, 3}}, {"I420", YV12, 7, {1, 3, 2}}, {"X410", W410, 7, {1, 3, 2}},
       {"NV12", NV12, 7, {1, 2}},    {"UYVY", UYVY, 7, {1}},       {"UyVy", UYVY, 3, {1}},
+      {"IMC1", YV12, 7, {1, 2, 3}}, {"IMC2", YV12, 7, {1, 2, 3}}, {"I444", YV24, 7, {1, 3, 2}},
+      {"I422", YV16, 7, {1, 3, 2}}, {"IYUV", YV12, 7, {1, 3, 2}}, {"IMC3", YV12, 7, {1, 3, 2}},
+      {"IMC4", YV12, 7, {1, 3, 2}}, {"YUV9", YVU9, 7, {1, 3, 2}}, {"X409", W409, 7, {1, 3, 2}},
+      {"X411", W411, 7, {1, 3, 2}}, {"X412", W412, 7, {1, 3, 2}}, {"X413", W413, 7, {1, 3, 2}},
+      {"X414", W414, 7, {1, 3, 2}}, {"X415", W415, 7, {1, 3, 2}}, {"X416", W416, 7, {1, 3, 2}},
+      {"X209", W209, 7, {1, 3, 2}}, {"X210", W210, 7, {1, 3, 2}}, {"X211", W211, 7, {1, 3, 2}},
+      {"X212", W212, 7, {1, 3, 2}}, {"X213", W213, 7, {1, 3, 2}}, {"X214", W214, 7, {1, 3, 2}},
+      {"X215", W215, 7, {1, 3, 2}}, {"X216", W216, 7, {1, 3, 2}}, {"X009", W009, 7, {1, 3, 2}},
+      {"X010", W010, 7, {1, 3, 2}}, {"X011", W011, 7, {1, 3, 2}}, {"X012", W012, 7, {1, 3, 2}},
+      {"X013", W013, 7, {1, 3, 2}}, {"X014", W014, 7, {1, 3, 2}}, {"X015", W015, 7, {1, 3, 2}},
+      {"X016", W016, 7, {1, 3, 2}},
   };
   for (const Case& c : cases) {
     const FrameRecord record{6, 4, FourCC(c.code), 0, {memory + 1, memory + 2, memory + 3}, 0, {1, 2, 3}, 0};

@@ -119,6 +119,7 @@ TEST(ThreadedBands, SeeTheSameWindowsAsOneThread) {
       {BGRA, BGRA, 16, 16, 2, 50, false},  // a window behind a stage with three outputs
       {BGRA, YV12, 48, 48, 12, 0, true},   // luma goes straight to the destination, chroma needs rows of other bands
       {UYVY, YVU9, 200, 20, 5, 50, true},
+      {UYVY, YVU9, 40, 40, 4, 0, false},  // bands of 10 rows would split chroma rows: 8, 8, 8 and 16
   };
   for (const Case& c : cases) {
     Frame source(c.source, 36, c.sourceRows), alone(c.destination, 36, c.rows), banded(c.destination, 36, c.rows);

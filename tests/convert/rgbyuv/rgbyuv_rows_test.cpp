@@ -41,23 +41,49 @@ TEST(RgbYuvCoefficients, Bt709FillsItsLanes) {
 }
 
 TEST(RgbYuvRows, KnownColours) {
+  // A weight above 0.5 scales its difference by 0.5 over the weight rather than over its complement, so that no scale
+  // exceeds 1. With Kr 0.6, Kg 0.3 and Kb 0.1, U = 5/9 (B - Y) and V = 5/6 (R - Y): red gives Y 153, U 128 - 85 and
+  // V 128 + 85. Back again R = Y + 1.2 V', G = Y - 0.6 U' - 2.4 V' and B = Y + 1.8 U', with U' and V' the chroma codes
+  // less their neutral code. Kr 0.1 and Kb 0.6 exchange the parts of R and U with those of B and V.
+  const FrameDescriptor redWeighted = WithLumaWeights(0.6F, 0.1F);
+  const FrameDescriptor blueWeighted = WithLumaWeights(0.1F, 0.6F);
   struct Case {
     Format from, to;
     bool fullRange;
     Triple in, out;
+    FrameDescriptor colourimetry = Colourimetry();  // of both sides
   };
   const Case cases[] = {
-      {R24P, YV24, false, {255, 255, 255}, {235, 128, 128}},  {R24P, YV24, false, {0, 0, 0}, {16, 128, 128}},
-      {R24P, YV24, false, {255, 0, 0}, {54, 99, 240}},        {R24P, YV24, false, {0, 255, 0}, {182, 30, 16}},
-      {R24P, YV24, true, {0, 255, 0}, {182, 30, 12}},         {R30P, W410, false, {1023, 1023, 1023}, {940, 512, 512}},
-      {R30P, W410, false, {1023, 0, 0}, {217, 395, 960}},     {R30P, W410, false, {65535, 65535, 0}, {940, 64, 960}},
-      {R48P, W416, true, {0, 65535, 0}, {46871, 7509, 3005}}, {YV24, R24P, false, {81, 90, 240}, {235, 36, 16}},
-      {YV24, R24P, true, {81, 90, 240}, {255, 36, 10}},       {YV24, R24P, true, {145, 54, 34}, {0, 203, 8}},
-      {YV24, R24P, true, {41, 240, 110}, {13, 28, 249}},      {W410, R30P, false, {1023, 512, 512}, {940, 940, 940}},
-      {W410, R30P, true, {400, 300, 700}, {696, 352, 7}},     {W416, R48P, true, {30000, 65535, 0}, {0, 39201, 65535}},
+      {R24P, YV24, false, {255, 255, 255}, {235, 128, 128}},
+      {R24P, YV24, false, {0, 0, 0}, {16, 128, 128}},
+      {R24P, YV24, false, {255, 0, 0}, {54, 99, 240}},
+      {R24P, YV24, false, {0, 255, 0}, {182, 30, 16}},
+      {R24P, YV24, true, {0, 255, 0}, {182, 30, 12}},
+      {R30P, W410, false, {1023, 1023, 1023}, {940, 512, 512}},
+      {R30P, W410, false, {1023, 0, 0}, {217, 395, 960}},
+      {R30P, W410, false, {65535, 65535, 0}, {940, 64, 960}},
+      {R48P, W416, true, {0, 65535, 0}, {46871, 7509, 3005}},
+      {YV24, R24P, false, {81, 90, 240}, {235, 36, 16}},
+      {YV24, R24P, true, {81, 90, 240}, {255, 36, 10}},
+      {YV24, R24P, true, {145, 54, 34}, {0, 203, 8}},
+      {YV24, R24P, true, {41, 240, 110}, {13, 28, 249}},
+      {W410, R30P, false, {1023, 512, 512}, {940, 940, 940}},
+      {W410, R30P, true, {400, 300, 700}, {696, 352, 7}},
+      {W416, R48P, true, {30000, 65535, 0}, {0, 39201, 65535}},
+      {R24P, YV24, true, {255, 0, 0}, {153, 43, 213}, redWeighted},
+      {R24P, YV24, true, {0, 0, 255}, {153, 213, 43}, blueWeighted},
+      {R30P, W410, false, {1000, 400, 100}, {730, 162, 737}, redWeighted},
+      {R30P, W410, false, {100, 400, 1000}, {730, 737, 162}, blueWeighted},
+      {YV24, R24P, true, {150, 148, 153}, {180, 78, 186}, redWeighted},
+      {YV24, R24P, true, {150, 153, 148}, {186, 78, 180}, blueWeighted},
+      {W410, R30P, false, {500, 612, 562}, {560, 320, 680}, redWeighted},
+      {W410, R30P, false, {500, 562, 612}, {680, 320, 560}, blueWeighted},
   };
   for (const Lane lane : kLanes) {
-    for (const Case& c : cases) EXPECT_EQ((Conversion{c.from, c.to, lane, c.fullRange}.Of(c.in)), c.out);
+    for (const Case& c : cases) {
+      const Conversion conversion{c.from, c.to, lane, c.fullRange, c.colourimetry, c.colourimetry};
+      EXPECT_EQ(conversion.Of(c.in), c.out) << c.from << " to " << c.to << " in lane " << static_cast<int>(lane);
+    }
   }
 }
 
