@@ -250,8 +250,8 @@ typedef struct FrameDescriptor {
   int32_t stride[4]; /* bytes from one row to the next, at least a row's bytes in magnitude; negative: bottom-up */
   uint32_t reserved0;
   void* plane[4];      /* first row of each plane, in the order Y, V, U or R, G, B or X, Y, Z; any alignment */
-  uint32_t extraLeft;  /* source only: columns in memory left of the picture to convert with it; default 0 */
-  uint32_t extraRight; /* likewise on the right */
+  uint32_t extraLeft;  /* source only: columns in memory left of the picture to convert with it, a multiple of the */
+  uint32_t extraRight; /* subsampling and pixel group; on the right, a multiple of the subsampling; default 0 */
   uint64_t reserved1;
   uint32_t primaries;       /* a PrimariesId; default BT.709 */
   float customPrimaries[8]; /* xR, yR, xG, yG, xB, yB, xW, yW, each 0 to 1; read with KRV_PRIMARIES_CUSTOM */

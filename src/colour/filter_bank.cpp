@@ -16,10 +16,17 @@ constexpr int kMinRatioTaps = 3;
 constexpr int32_t kNarrowRatioTapBits = 6;
 constexpr int32_t kWideRatioTapBits = 14;
 
+// Where the taps lie near zeros of the window, their sum is little more than rounding, and dividing by it gives
+// weights of no use. A sum of more than this share of the largest weight keeps every weight below 16, which even the
+// narrowest taps (5 magnitude bits) hold at shift 0.
+constexpr float kLeastUsableSum = 1.0F / 16;
+
 // False when the weights have no sum to divide by.
 bool DivideBySum(Weights& weights) {
+  const auto [lowest, highest] = std::minmax_element(weights.begin(), weights.end());
+  const float largest = std::max(-*lowest, *highest);
   const float sum = std::accumulate(weights.begin(), weights.end(), 0.0F);
-  if (sum == 0 || !std::isfinite(sum)) return false;
+  if (!std::isfinite(sum) || std::abs(sum) <= kLeastUsableSum * largest) return false;
   for (float& weight : weights) weight /= sum;
   return true;
 }

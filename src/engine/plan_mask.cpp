@@ -57,7 +57,7 @@ PlanMask ComputePlanMask(const CachedRequest& request, const ConversionTable& ta
   // A direct conversion can also change the depth, though never the range.
   const bool repacksAfterAll = !NeedsPlanes(needs) && !needs.swapLinePairs && !LevelsDiffer(source, destination);
   if (needs.unpack && needs.pack && (onlyRepacks || repacksAfterAll)) {
-    TakeDirectRoute(needs, table.Find(source.format, destination.format));
+    TakeDirectRoute(needs, table.Find(FormatOf(source), FormatOf(destination)));
   }
   return needs;
 }

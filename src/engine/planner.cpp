@@ -120,7 +120,7 @@ class Planner {
   // The last conversion changes the family itself where the table lets it.
   bool NeedsFamilyStep() const {
     if (image_.family == destination_.family || needs_.direct) return false;
-    return !needs_.pack || table_.Find(image_.format, destination_.format) == nullptr || LimitsRangeAfterXyz();
+    return !needs_.pack || table_.Find(FormatOf(image_), FormatOf(destination_)) == nullptr || LimitsRangeAfterXyz();
   }
 
   void ChangeFamily() {

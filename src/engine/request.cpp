@@ -52,6 +52,15 @@ int64_t WidenedWidth(const FrameDescriptor& source) {
   return int64_t{source.width} + source.extraLeft + source.extraRight;
 }
 
+// The planes move left by whole bytes, so the widened picture must start on a pixel group of a one-plane layout and on
+// a sample of every plane, or its first samples would be read from the wrong places. Its end may fall anywhere.
+bool StartsOnAWholeGroup(const FrameDescriptor& source, const FormatDescription& format) {
+  const uint32_t left = source.extraLeft;
+  if (format.groupPixels != 0 && left % format.groupPixels != 0) return false;
+  return std::all_of(format.subsampling.begin(), format.subsampling.begin() + format.planeCount,
+                     [&](Subsampling s) { return left % s.horizontal == 0; });
+}
+
 bool HasValidOptions(const HostRequest& request) {
   const TransformOptions& options = request.options;
   const int32_t* strides = request.destination.stride;
@@ -79,6 +88,7 @@ Status ValidateRequest(const HostRequest& request) {
   const bool valid = (!IsProgressive(source) || IsProgressive(destination)) &&
                      HasValidPlanes(source, request.sourceFormat, source.width) &&
                      HasValidPlanes(source, request.sourceFormat, WidenedWidth(source)) &&
+                     StartsOnAWholeGroup(source, request.sourceFormat) &&
                      HasValidPlanes(destination, request.destinationFormat, destination.width) &&
                      HasValidColour(source) && HasValidColour(destination) && HasValidOptions(request);
   if (!valid) return Status::InvalidArgument;

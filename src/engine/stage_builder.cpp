@@ -82,14 +82,14 @@ class StageBuilder {
 
   Status SetUpConversion() {
     const auto& [step, input, output] = images_;
-    entry_ = sources_.table.Find(input.format, output.format);
+    entry_ = sources_.table.Find(FormatOf(input), FormatOf(output));
     if (entry_ == nullptr) return Status::Unsupported;
     const FormatDescription& levels = output.isFloat ? input : output;
     return SetupConversionStage(node_, allocator_,
                                 {.sourceFamily = input.family,
                                  .destinationFamily = output.family,
-                                 .sourceFormatId = input.format,
-                                 .destinationFormatId = output.format,
+                                 .sourceFormatId = FormatOf(input),
+                                 .destinationFormatId = FormatOf(output),
                                  .sourceDescriptor = &request_.source,
                                  .destinationDescriptor = &request_.destination,
                                  .useFloat = HasFlag(options_, KRV_preferFloat) || entry_->forceFloat,

@@ -39,7 +39,7 @@ Format ChooseWorkingFormat(const ConversionTable& table, const FormatDescription
   const int32_t depth = image.isFloat ? floatDepth : image.bits[0];
   if (!Is444(image)) return PlanarSubsampled(image, depth);
   const Format candidate = Planar444(wanted, depth);
-  return table.Find(image.format, candidate) != nullptr ? candidate : Planar444(image.family, depth);
+  return table.Find(FormatOf(image), candidate) != nullptr ? candidate : Planar444(image.family, depth);
 }
 
 Format FormatFromDescription(const FormatDescription& image) {

@@ -125,6 +125,7 @@ constexpr auto kDescriptions = [] {
 
   table[v210].rowAlignment[0] = 127;
   table[Y32F].isFloat = true;
+  for (const Format grey : kGrey.formats) table[grey].groupBytes.back() = {0, 0};  // counts no pixels either
   return table;
 }();
 
@@ -146,6 +147,7 @@ bool AnySharedComponent(const FormatDescription& a, const FormatDescription& b, 
 }  // namespace
 
 Status DescribeFormat(FormatDescription& description, uint32_t format, FormatRole role, bool fullRange) {
+  description.format = format;  // also for an id that names no format
   if (format >= kFormatIdCount || kDescriptions[format].planeCount == 0) return Status::InvalidArgument;
   description = kDescriptions[format];
   ResetLevels(description, fullRange || role == FormatRole::None);

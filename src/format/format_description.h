@@ -52,7 +52,7 @@ struct GroupBytes {
 
 // In a packed or semi-planar format, `subsampling`, `bits`, `black` and `white` go by component instead of by plane.
 struct FormatDescription {
-  Format format = kNoFormat;
+  uint32_t format = kNoFormat;  // a Format, or the id that DescribeFormat was asked for in vain
   Family family = Family::Yuv;
   bool packed = false;  // some plane holds more than one component
   PerPlane<Component> componentCode{Component::None, Component::None, Component::None, Component::None};
@@ -73,11 +73,14 @@ struct FormatDescription {
 // A description for no side always has full-range levels.
 enum class FormatRole : uint8_t { None, Source, Destination };
 
-// Fills everything but the plane sizes. InvalidArgument for an id that names no format.
+// Fills everything but the plane sizes. For an id that names no format, sets only `format` and gives InvalidArgument.
 Status DescribeFormat(FormatDescription& description, uint32_t format, FormatRole role, bool fullRange);
 
 // The full-range description of a format that is known to exist.
 const FormatDescription& DescriptionOf(Format format);
+
+// The format described. Only a failed DescribeFormat leaves an id there that names none.
+constexpr Format FormatOf(const FormatDescription& image) { return static_cast<Format>(image.format); }
 
 // An 8-bit level at another depth.
 constexpr int32_t ScaleLevel(int32_t level, int32_t bits) {

@@ -24,6 +24,14 @@ Call CallFor(const Frame& destination, const Frame& source) {
   return {source.descriptor, destination.descriptor, Context::SingleThreaded(), {nullptr, 0, 0, kBitmap, 0, 0, 4, 4}};
 }
 
+// Gives `left` and `right` of the frame's columns to the extra columns, the first plane moving `leftBytes` on.
+void ExtraColumns(FrameDescriptor& frame, uint32_t left, uint32_t right, ptrdiff_t leftBytes) {
+  frame.width -= left + right;
+  frame.extraLeft = left;
+  frame.extraRight = right;
+  frame.plane[0] = static_cast<uint8_t*>(frame.plane[0]) + leftBytes;
+}
+
 void CollinearPrimaries(FrameDescriptor& frame) {
   frame.primaries = KRV_PRIMARIES_CUSTOM;
   const float chromaticities[] = {0.1F, 0.1F, 0.2F, 0.2F, 0.3F, 0.3F, 0.31F, 0.33F};
@@ -66,6 +74,13 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
       {"extra columns beyond the stride", BGRA, BGRA, 2, [](Call& c) { c.source.extraRight = 1; }},
       {"extra columns split a pair", UYVY, BGRA, 2, [](Call& c) { c.source.width -= 2, c.source.extraRight = 1; }},
       {"extra columns wrap", BGRA, BGRA, 2, [](Call& c) { c.source.extraLeft = c.source.extraRight = 1U << 31; }},
+      {"extra columns split 4:2:0 chroma", YV12, BGRA, 2, [](Call& c) { ExtraColumns(c.source, 3, 1, 3); }},
+      {"extra columns split 4:1:1 chroma", Fmt411P, BGRA, 2, [](Call& c) { ExtraColumns(c.source, 2, 2, 2); }},
+      {"extra columns split a v210 group", v210, BGRA, 2, [](Call& c) { ExtraColumns(c.source, 4, 2, 10); }},
+      {"extra columns split a Y41P group", Y41P, BGRA, 2, [](Call& c) { ExtraColumns(c.source, 4, 4, 6); }},
+      {"extra columns of a v210 group", v210, BGRA, 0, [](Call& c) { ExtraColumns(c.source, 6, 0, 16); }},
+      {"extra columns of a Y41P group", Y41P, BGRA, 0, [](Call& c) { ExtraColumns(c.source, 8, 0, 12); }},
+      {"extra columns of grey", GRAY, BGRA, 0, [](Call& c) { ExtraColumns(c.source, 1, 1, 1); }},
       {"border leaves nothing", BGRA, BGRA, 2, [](Call& c) { c.options.borderLeft = c.options.borderRight = 48; }},
       {"border wraps", BGRA, BGRA, 2, [](Call& c) { c.options.borderTop = c.options.borderBottom = 1U << 31; }},
       {"border splits chroma", BGRA, YV12, 2, [](Call& c) { c.options.borderBottom = 1; }},
@@ -86,7 +101,12 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
 
     Call call = CallFor(destination, source);
     c.change(call);
+    const FrameDescriptor asked = call.source;
     EXPECT_EQ(call.On(context), c.status);
+    if (c.status == KRV_INVALID_ARGUMENT) {  // nor is the source widened
+      EXPECT_EQ(call.source.width, asked.width);
+      EXPECT_THAT(call.source.plane, testing::ElementsAreArray(asked.plane));
+    }
     ASSERT_EQ(context.Transform(destination.FillWithNoise(2), source), KRV_OK);
     EXPECT_EQ(destination.Bytes(), expected);
   }

@@ -102,9 +102,25 @@ TEST(FilterBank, RatioBanksHaveTheKnownTaps) {
 }
 
 TEST(FilterBank, TapsOnZerosOfTheWindowGiveTheNearestOneAllTheWeight) {
-  const RatioFilterBank bank = BuildRatioFilterBank({4, 4, false, WindowCatmullRom, false, 0, -0.5F});
-  EXPECT_EQ(bank.taps[0], (Taps{32, 0, 0, 0}));
-  EXPECT_EQ(bank.shift, 5);
+  struct Case {
+    RatioFilter filter;
+    int phase;
+    Taps taps;
+    int32_t shift;
+  };
+  // Lanczos-3 on three taps leaves weights that cancel to a sum of almost nothing.
+  const Case cases[] = {
+      {{4, 4, false, WindowCatmullRom, false, 0, -0.5F}, 0, {32, 0, 0, 0}, 5},
+      {{1, 3, true, WindowLanczos3, false, -0.5F, 0.495F}, 0, {0, 32, 0}, 5},
+      {{8, 3, true, WindowLanczos3, false, 0.350994885F, 0.122168243F}, 3, {0, 0, 16}, 4},
+  };
+  for (const Case& c : cases) {
+    const RatioFilterBank bank = BuildRatioFilterBank(c.filter);
+    EXPECT_EQ(bank.taps[c.phase], c.taps) << c.filter.ratio;
+    EXPECT_EQ(bank.shift, c.shift) << c.filter.ratio;
+    const int phases = c.filter.perPhase ? c.filter.ratio : 1;
+    for (int p = 0; p < phases; ++p) EXPECT_EQ(Sum(bank.taps[p]), 1 << bank.shift) << c.filter.ratio;
+  }
 }
 
 TEST(FilterBank, EveryPhaseSumsToItsShiftForAnySiting) {

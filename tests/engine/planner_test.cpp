@@ -41,7 +41,7 @@ std::string PlanOf(CachedRequest request) {
   for (int k = 0; k < plan.stepCount; ++k) {
     const StageKind kind = plan.steps[k].kind;
     const FormatDescription& image = plan.images[k + 1];
-    std::string name = kind == StageKind::Convert ? ModelOf(image.format).Name() : kinds[static_cast<int>(kind)];
+    std::string name = kind == StageKind::Convert ? ModelOf(FormatOf(image)).Name() : kinds[static_cast<int>(kind)];
     if (kind == StageKind::HorizontalScaler || kind == StageKind::VerticalScaler) {
       if (plan.steps[k].inputPlanes[0] != 0) continue;
       name += std::to_string(kind == StageKind::VerticalScaler ? image.planeHeight[0] : image.planeWidth[0]);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "format/format_description.h"
 #include "format/fourcc.h"
 
@@ -46,7 +48,24 @@ TEST(FormatDescription, LevelsFollowDepthFamilyAndRange) {
   }
   for (const uint32_t id : {52U, 100U, ~0U}) {
     EXPECT_EQ(DescribeFormat(description, id, FormatRole::Source, true), Status::InvalidArgument);
+    EXPECT_EQ(description.format, id);
   }
+}
+
+TEST(FormatDescription, GroupBytesGoByPlane) {
+  const auto groups = [](Format format) {
+    std::string text;
+    for (const GroupBytes group : DescriptionOf(format).groupBytes) {
+      text += std::to_string(group.bytes) + ":" + std::to_string(group.pixels) + " ";
+    }
+    return text;
+  };
+  EXPECT_EQ(groups(Format::Y41P), "3:2 0:1 0:1 0:1 ");
+  EXPECT_EQ(groups(Format::v210), "16:6 0:1 0:1 0:1 ");
+  EXPECT_EQ(groups(Format::P010), "2:1 4:1 0:1 0:1 ");
+  EXPECT_EQ(groups(Format::W210), "2:1 2:1 2:1 0:1 ");
+  EXPECT_EQ(groups(Format::GRAY), "1:1 0:1 0:1 0:0 ");
+  EXPECT_EQ(groups(Format::Y16), "2:1 0:1 0:1 0:0 ");
 }
 
 TEST(FormatDescription, RowsEndWithAWholeGroup) {

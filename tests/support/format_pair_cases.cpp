@@ -59,13 +59,13 @@ std::vector<RowShape> RowsOf(const FormatDescription& image, const Conversion& c
   const int first = conversion.from.planeCount == 2 || conversion.to.planeCount == 2 ? 1 : 0;
   const int32_t width = count * image.subsampling[first].horizontal;
   std::vector<RowShape> rows;
-  for (int p = first; p < image.planeCount; ++p) rows.push_back({RowBytes(image, p, width), image.format});
+  for (int p = first; p < image.planeCount; ++p) rows.push_back({RowBytes(image, p, width), FormatOf(image)});
   return rows;
 }
 
 KernelCase CaseOf(const ConversionEntry& entry, const Conversion& c, KernelLevel level, bool fullRange) {
-  const ConversionRequest request = RequestFor(c.from.format, c.to.format, c.lane, fullRange);
-  return {.subject = ModelOf(c.from.format).Name() + "_to_" + ModelOf(c.to.format).Name(),
+  const ConversionRequest request = RequestFor(FormatOf(c.from), FormatOf(c.to), c.lane, fullRange);
+  return {.subject = ModelOf(FormatOf(c.from)).Name() + "_to_" + ModelOf(FormatOf(c.to)).Name(),
           .variant = fullRange ? "full range" : "limited range",
           .entry = &entry,
           .level = level,
@@ -99,7 +99,8 @@ KernelCase MadeUpCase(const ConversionEntry& entry, const Conversion& c, KernelL
   KernelCase result = CaseOf(entry, c, level, /*fullRange=*/true);
   result.comparable = false;
   result.setUp = [=](StageNode& node, int32_t /*count*/) {
-    KRV_TRY(SetupConversionStage(node, kSystemAllocator, RequestFor(c.from.format, c.to.format, Lane::Float, true)));
+    KRV_TRY(
+        SetupConversionStage(node, kSystemAllocator, RequestFor(FormatOf(c.from), FormatOf(c.to), Lane::Float, true)));
     node.lane = Lane::Fixed;
     // The block towards YUV starts with the one towards RGB, and so serves both.
     AlignedFree(kSystemAllocator.release, node.mainPass.params);

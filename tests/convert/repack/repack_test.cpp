@@ -193,7 +193,7 @@ Picture EveryCode(int depth, bool fullRange) {
   ResetLevels(image, fullRange);
   std::vector<uint16_t> codes(size_t{1} << depth);
   for (int32_t i = 0; i < std::ssize(codes); ++i) codes[i] = std::clamp(i, image.black[kY], image.white[kY]);
-  return {image.format, Rows(3, depth == kMinDepth ? Bytes(codes.begin(), codes.end()) : Words(codes))};
+  return {FormatOf(image), Rows(3, depth == kMinDepth ? Bytes(codes.begin(), codes.end()) : Words(codes))};
 }
 
 TEST(Repack, EveryCodeSurvivesTheFloatFormats) {
