@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "base/arithmetic.h"
 #include "convert/repack/float_yuv_params.h"
+#include "convert/rgbxyz/transfer_cores.h"
 #include "convert/rgbyuv/rgb_to_yuv_params.h"
 #include "convert/rgbyuv/yuv_to_rgb_cores.h"
 #include "convert/yuvxyz/yuv_xyz_params.h"
@@ -125,6 +128,68 @@ double TableStepAt(double level, const Curve& curve, const Inverse& inverse) {
   return std::max(curve(linear + kEntry) - level, level - curve(std::max(linear - kEntry, 0.0)));
 }
 
+// The index that a row takes for an unrounded index, first, and those that a kernel may take, within a float's
+// rounding of it.
+std::array<int32_t, 3> IndexesNear(float index, int32_t last) {
+  const double rounding = kFloatRounding * kLinearWhite;
+  const auto at = [&](double x) { return static_cast<int32_t>(Clamp<double>(std::floor(x + 0.5), 0, last)); };
+  const double known = std::fmax(index, 0.0F);  // a NaN is black
+  return {at(known), at(known - rounding), at(known + rounding)};
+}
+
+// The codes that a row reads, first, and those that a kernel may read instead.
+std::vector<Colour<int32_t>> CodesRead(const Triple& source, bool fromFloats) {
+  std::vector<Colour<int32_t>> read{Colour<int32_t>{}};
+  for (int k = 0; k < kColourComponents; ++k) {
+    if (!fromFloats) {
+      for (Colour<int32_t>& codes : read) codes[k] = static_cast<int32_t>(source[k]);
+      continue;
+    }
+    std::vector<Colour<int32_t>> more;
+    for (const int32_t index : IndexesNear(source[k] * kLinearWhite, kLinearWhite)) {
+      for (Colour<int32_t> codes : read) {
+        codes[k] = index;
+        more.push_back(codes);
+      }
+    }
+    read = std::move(more);
+  }
+  return read;
+}
+
+// Between RGB and X'Y'Z' a kernel follows its row to the matrix and rounds otherwise: it may take the neighbouring
+// entry of a curve where the row's index is a tie, and round the entry to the other code where that is a tie.
+Triple EntriesApart(const FloatTransfer& transfer, int32_t last, const std::vector<Colour<int32_t>>& read,
+                    bool givesFloats) {
+  const auto rowValue = [&](float entry) { return givesFloats ? entry : std::trunc(entry + 0.5F); };
+  const auto kernelValue = [&](float entry) { return givesFloats ? entry : std::nearbyint(entry); };
+  const Colour<float> rowMix = DecodeAndMix(transfer, read[0]);
+  Triple apart{};
+  for (int k = 0; k < kColourComponents; ++k) {
+    const float row = rowValue(transfer.encodeLut[IndexesNear(rowMix[k], last)[0]]);
+    for (const Colour<int32_t>& codes : read) {
+      for (const int32_t index : IndexesNear(DecodeAndMix(transfer, codes)[k], last)) {
+        const float entry = transfer.encodeLut[index];
+        apart[k] = std::max({apart[k], std::abs(rowValue(entry) - row), std::abs(kernelValue(entry) - row)});
+      }
+    }
+  }
+  return apart;
+}
+
+Difference NeighbouringEntries(const Conversion& c) {
+  const bool toXyz = c.to.family == Family::Xyz;
+  const bool fromFloats = c.from.format == Format::B32F;
+  const bool givesFloats = c.to.format == Format::B32F;
+  const auto bound = [=](const void* block, const Triple& source, const Triple& /*result*/) {
+    const FloatTransfer& transfer =
+        toXyz ? static_cast<const RgbXyzParams*>(block)->floatLane : static_cast<const XyzRgbParams*>(block)->transfer;
+    return EntriesApart(transfer, toXyz ? kTransferTableEntries - 1 : kLinearWhite, CodesRead(source, fromFloats),
+                        givesFloats);
+  };
+  return {.bound = bound, .wildInput = fromFloats};
+}
+
 // A tie takes the neighbouring entry of a curve, and the code has a tie of its own. The tests of the X'Y'Z' kernels
 // hold them to the bit against a model that rounds as they do.
 Difference OneTableStep(const Conversion& c) {
@@ -139,21 +204,26 @@ Difference OneTableStep(const Conversion& c) {
     return {.tolerance = std::floor(step * top) + 1, .wildInput = wildInput};
   }
   const bool toXyz = c.to.family == Family::Xyz;
-  return {.bound = [=](const void* /*block*/, const Triple& source, const Triple& result) {
-            // The fixed lane differs from its row only where it reads a float as another byte.
-            if (readsBytes) {
-              const auto any = static_cast<float>(BytesMayDiffer(c.from.format, source) ? top : 0);
-              return Triple{any, any, any};
-            }
-            Triple allowed;
-            for (int k = 0; k < kColourComponents; ++k) {
-              // Codes are rounded, so their level may lie half a code higher than the entry's.
-              const double level = givesFloats ? result[k] : (result[k] - 0.5) / top;
-              const double step = toXyz ? TableStepAt(level, Cinema, FromCinema) : TableStepAt(level, Srgb, FromSrgb);
-              allowed[k] = static_cast<float>(givesFloats ? step : std::floor(step * top) + 1);
-            }
-            return allowed;
-          },
+  if (c.lane == Lane::Float && (c.from.family == Family::Rgb || c.to.family == Family::Rgb)) {
+    return NeighbouringEntries(c);
+  }
+  return {.bound =
+              [=](const void* /*block*/, const Triple& source, const Triple& result) {
+                // The fixed lane differs from its row only where it reads a float as another byte.
+                if (readsBytes) {
+                  const auto any = static_cast<float>(BytesMayDiffer(c.from.format, source) ? top : 0);
+                  return Triple{any, any, any};
+                }
+                Triple allowed;
+                for (int k = 0; k < kColourComponents; ++k) {
+                  // Codes are rounded, so their level may lie half a code higher than the entry's.
+                  const double level = givesFloats ? result[k] : (result[k] - 0.5) / top;
+                  const double step =
+                      toXyz ? TableStepAt(level, Cinema, FromCinema) : TableStepAt(level, Srgb, FromSrgb);
+                  allowed[k] = static_cast<float>(givesFloats ? step : std::floor(step * top) + 1);
+                }
+                return allowed;
+              },
           .wildInput = wildInput};
 }
 
