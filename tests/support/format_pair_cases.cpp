@@ -27,7 +27,6 @@ struct Conversion {
 
   bool Is(Format source, Format destination) const { return from.format == source && to.format == destination; }
   bool Is(Family source, Family destination) const { return from.family == source && to.family == destination; }
-  bool Joins(Family a, Family b) const { return Is(a, b) || Is(b, a); }
 };
 
 // The unrounded values of a kernel lie within a float's rounding of its row's: a few units in the last place of the
@@ -52,7 +51,7 @@ bool BytesMayDiffer(Format source, const Triple& values) {
   if (source == Format::Y32F) {
     const Triple codes{values[kY] * kByteTop, values[kV] * kByteTop + 127.5F, values[kU] * kByteTop + 127.5F};
     // Below black the row truncates towards zero.
-    return std::ranges::any_of(codes, [](float code) { return code < -0.5F || NearAHalf(code, kMinDepth); });
+    return std::ranges::any_of(codes, [](float code) { return code < -0.5F || NearAHalf(code, kByteTop); });
   }
   // Outside the range of a byte both clamp.
   return std::ranges::any_of(values, [](float v) { return v >= 0 && v <= 1 && NearAHalf(v * kByteTop, kByteTop); });
