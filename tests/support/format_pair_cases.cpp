@@ -1,7 +1,15 @@
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "base/arithmetic.h"
+#include "convert/repack/float_yuv_params.h"
+#include "convert/rgbxyz/transfer_cores.h"
+#include "convert/rgbyuv/rgb_to_yuv_params.h"
+#include "convert/rgbyuv/yuv_to_rgb_cores.h"
 #include "convert/yuvxyz/yuv_xyz_params.h"
 #include "engine/conversion_stage.h"
 #include "format/format_description.h"
@@ -19,30 +27,216 @@ struct Conversion {
 
   bool Is(Format source, Format destination) const { return from.format == source && to.format == destination; }
   bool Is(Family source, Family destination) const { return from.family == source && to.family == destination; }
-  bool Joins(Family a, Family b) const { return Is(a, b) || Is(b, a); }
 };
 
-// A tie takes the neighbouring entry of a curve. No two lie further apart than the first two of the steepest, and the
-// code has a tie of its own. The tests of the X'Y'Z' kernels hold them to the bit against a model that rounds as they
-// do.
+// The unrounded values of a kernel lie within a float's rounding of its row's: a few units in the last place of the
+// largest code.
+constexpr double kFloatRounding = 2 * std::numeric_limits<float>::epsilon();
+constexpr float kByteTop = MaxCode(kMinDepth);
+
+// Where a row that rounds half up may meet a kernel that rounds to even, or that sums in another order.
+bool NearAHalf(double code, int32_t top, double slack = 0) {
+  return std::abs(code - std::floor(code) - 0.5) <= kFloatRounding * top + slack;
+}
+
+float OneCodeIf(bool differs) { return differs ? 1 : 0; }
+
+Triple OneCodeNearAHalf(const Triple& codes, int32_t top) {
+  return {OneCodeIf(NearAHalf(codes[0], top)), OneCodeIf(NearAHalf(codes[1], top)),
+          OneCodeIf(NearAHalf(codes[2], top))};
+}
+
+// Whether the row, which adds a half and truncates, and the kernel may read a float as different bytes.
+bool BytesMayDiffer(Format source, const Triple& values) {
+  if (source == Format::Y32F) {
+    const Triple codes{values[kY] * kByteTop, values[kV] * kByteTop + 127.5F, values[kU] * kByteTop + 127.5F};
+    // Below black the row truncates towards zero.
+    return std::ranges::any_of(codes, [](float code) { return code < -0.5F || NearAHalf(code, kByteTop); });
+  }
+  // Outside the range of a byte both clamp.
+  return std::ranges::any_of(values, [](float v) { return v >= 0 && v <= 1 && NearAHalf(v * kByteTop, kByteTop); });
+}
+
+Difference RgbToYuvFloat(Format source) {
+  return {.bound = [=](const void* block, Triple rgb, const Triple& /*yuv*/) -> Triple {
+            const auto& params = *static_cast<const RgbYuvParams*>(block);
+            if (source == Format::B32F) {
+              if (BytesMayDiffer(source, rgb)) return {1, 1, 1};
+              for (float& v : rgb) v = std::trunc(Clamp<float>(v * kByteTop + 0.5F, 0, kByteTop));
+            }
+            const float y = params.weights[kR] * rgb[kR] + params.weights[kG] * rgb[kG] + params.weights[kB] * rgb[kB];
+            const Triple unrounded{y, (rgb[kR] - y) * params.vScale, (rgb[kB] - y) * params.uScale};
+            return OneCodeNearAHalf(unrounded, MaxCode(params.depth));
+          },
+          .wildInput = true};
+}
+
+Difference YuvToRgbFloat(Format destination) {
+  return {.bound = [=](const void* block, const Triple& yuv, const Triple& /*rgb*/) -> Triple {
+            const auto& params = *static_cast<const YuvRgbParams*>(block);
+            // Floats are never rounded to codes, and differ only in their last places.
+            constexpr auto kLastPlaces = static_cast<float>(kFloatRounding);
+            if (destination == Format::B32F) return {kLastPlaces, kLastPlaces, kLastPlaces};
+            return OneCodeNearAHalf(UnroundedRgb(params, yuv), MaxCode(params.depth));
+          },
+          .wildInput = true};
+}
+
+// The kernel's addend falls short of the row's half by half a step of the scale.
+Difference FloatYuvToCodes() {
+  return {.bound =
+              [](const void* block, const Triple& values, const Triple& /*codes*/) {
+                const auto& params = *static_cast<const FloatYuvScaleRowParams*>(block);
+                Triple allowed;
+                for (int c = 0; c < kColourComponents; ++c) {
+                  const FloatYuvScale& of = params.components[c];
+                  const auto top = static_cast<int32_t>(of.scale);
+                  allowed[c] = OneCodeIf(NearAHalf(values[c] * of.scale + of.zero, top, 0.5 / of.scale));
+                }
+                return allowed;
+              },
+          .wildInput = true};
+}
+
+// The row truncates, and the kernel rounds to nearest.
+Difference UnitFloatsToBytes() {
+  return {.bound =
+              [](const void* /*block*/, const Triple& rgb, const Triple& /*codes*/) {
+                Triple allowed;
+                for (int c = 0; c < kColourComponents; ++c) {
+                  const double code = rgb[c] * kByteTop;
+                  allowed[c] = OneCodeIf(code - std::floor(code) >= 0.5 - kFloatRounding * kByteTop);
+                }
+                return allowed;
+              },
+          .wildInput = true};
+}
+
+// The curves of X'Y'Z' and of RGB from linear light, on 0 to 1, and their inverses.
+double Cinema(double linear) { return std::pow(linear, 1 / 2.6); }
+double FromCinema(double level) { return std::pow(level, 2.6); }
+double Srgb(double linear) { return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055; }
+double FromSrgb(double level) { return level <= 0.04045 ? level / 12.92 : std::pow((level + 0.055) / 1.055, 2.4); }
+
+// The larger of the steps on either side of a level in a table of curve(i / kLinearWhite), in the curve's units. Near
+// black a step is many codes; at white it is a small part of one.
+template <class Curve, class Inverse>
+double TableStepAt(double level, const Curve& curve, const Inverse& inverse) {
+  constexpr double kEntry = 1.0 / kLinearWhite;
+  const double linear = inverse(std::max(level, 0.0));
+  return std::max(curve(linear + kEntry) - level, level - curve(std::max(linear - kEntry, 0.0)));
+}
+
+// The index that a row takes for an unrounded index, first, and those that a kernel may take, within a float's
+// rounding of it.
+std::array<int32_t, 3> IndexesNear(float index, int32_t last) {
+  const double rounding = kFloatRounding * kLinearWhite;
+  const auto at = [&](double x) { return static_cast<int32_t>(Clamp<double>(std::floor(x + 0.5), 0, last)); };
+  const double known = std::fmax(index, 0.0F);  // a NaN is black
+  return {at(known), at(known - rounding), at(known + rounding)};
+}
+
+// The codes that a row reads, first, and those that a kernel may read instead.
+std::vector<Colour<int32_t>> CodesRead(const Triple& source, bool fromFloats) {
+  std::vector<Colour<int32_t>> read{Colour<int32_t>{}};
+  for (int k = 0; k < kColourComponents; ++k) {
+    if (!fromFloats) {
+      for (Colour<int32_t>& codes : read) codes[k] = static_cast<int32_t>(source[k]);
+      continue;
+    }
+    std::vector<Colour<int32_t>> more;
+    for (const int32_t index : IndexesNear(source[k] * kLinearWhite, kLinearWhite)) {
+      for (Colour<int32_t> codes : read) {
+        codes[k] = index;
+        more.push_back(codes);
+      }
+    }
+    read = std::move(more);
+  }
+  return read;
+}
+
+// Between RGB and X'Y'Z' a kernel follows its row to the matrix and rounds otherwise: it may take the neighbouring
+// entry of a curve where the row's index is a tie, and round the entry to the other code where that is a tie.
+Triple EntriesApart(const FloatTransfer& transfer, int32_t last, const std::vector<Colour<int32_t>>& read,
+                    bool givesFloats) {
+  const auto rowValue = [&](float entry) { return givesFloats ? entry : std::trunc(entry + 0.5F); };
+  const auto kernelValue = [&](float entry) { return givesFloats ? entry : std::nearbyint(entry); };
+  const Colour<float> rowMix = DecodeAndMix(transfer, read[0]);
+  Triple apart{};
+  for (int k = 0; k < kColourComponents; ++k) {
+    const float row = rowValue(transfer.encodeLut[IndexesNear(rowMix[k], last)[0]]);
+    for (const Colour<int32_t>& codes : read) {
+      for (const int32_t index : IndexesNear(DecodeAndMix(transfer, codes)[k], last)) {
+        const float entry = transfer.encodeLut[index];
+        apart[k] = std::max({apart[k], std::abs(rowValue(entry) - row), std::abs(kernelValue(entry) - row)});
+      }
+    }
+  }
+  return apart;
+}
+
+Difference NeighbouringEntries(const Conversion& c) {
+  const bool toXyz = c.to.family == Family::Xyz;
+  const bool fromFloats = c.from.format == Format::B32F;
+  const bool givesFloats = c.to.format == Format::B32F;
+  const auto bound = [=](const void* block, const Triple& source, const Triple& /*result*/) {
+    const FloatTransfer& transfer =
+        toXyz ? static_cast<const RgbXyzParams*>(block)->floatLane : static_cast<const XyzRgbParams*>(block)->transfer;
+    return EntriesApart(transfer, toXyz ? kTransferTableEntries - 1 : kLinearWhite, CodesRead(source, fromFloats),
+                        givesFloats);
+  };
+  return {.bound = bound, .wildInput = fromFloats};
+}
+
+// A tie takes the neighbouring entry of a curve, and the code has a tie of its own. The tests of the X'Y'Z' kernels
+// hold them to the bit against a model that rounds as they do.
 Difference OneTableStep(const Conversion& c) {
-  const double step = c.to.family == Family::Xyz ? std::pow(1.0 / UINT16_MAX, 1 / 2.6) : 12.92 / UINT16_MAX;
   const int32_t top = MaxCode(c.from.format == Format::PXY8 ? kMinDepth : c.to.bits[0]);
+  const bool readsBytes = c.lane == Lane::Fixed && (c.from.format == Format::B32F || c.from.format == Format::Y32F);
+  const bool wildInput = c.from.format == Format::B32F || c.from.format == Format::Y32F;
   const bool givesFloats = c.to.format == Format::B32F || c.to.format == Format::Y32F;
-  if (givesFloats) return {.tolerance = c.lane == Lane::Float ? step : 1.001 / top};
-  return {.tolerance = std::floor(step * top) + 1,
-          .wildInput = c.from.format == Format::B32F || c.from.format == Format::Y32F};
+  if (c.to.family == Family::Yuv) {
+    // The level of R'G'B' does not show in YUV: allow the steepest step.
+    const double step = 12.92 / kLinearWhite;
+    if (givesFloats) return {.tolerance = c.lane == Lane::Float ? step : 1.001 / top};
+    return {.tolerance = std::floor(step * top) + 1, .wildInput = wildInput};
+  }
+  const bool toXyz = c.to.family == Family::Xyz;
+  if (c.lane == Lane::Float && (c.from.family == Family::Rgb || c.to.family == Family::Rgb)) {
+    return NeighbouringEntries(c);
+  }
+  return {.bound =
+              [=](const void* /*block*/, const Triple& source, const Triple& result) {
+                // The fixed lane differs from its row only where it reads a float as another byte.
+                if (readsBytes) {
+                  const auto any = static_cast<float>(BytesMayDiffer(FormatOf(c.from), source) ? top : 0);
+                  return Triple{any, any, any};
+                }
+                Triple allowed;
+                for (int k = 0; k < kColourComponents; ++k) {
+                  // Codes are rounded, so their level may lie half a code higher than the entry's.
+                  const double level = givesFloats ? result[k] : (result[k] - 0.5) / top;
+                  const double step =
+                      toXyz ? TableStepAt(level, Cinema, FromCinema) : TableStepAt(level, Srgb, FromSrgb);
+                  allowed[k] = static_cast<float>(givesFloats ? step : std::floor(step * top) + 1);
+                }
+                return allowed;
+              },
+          .wildInput = wildInput};
 }
 
 // Where a kernel is meant to differ from its row. All others match to the bit, whatever their input.
 Difference StatedDifference(const Conversion& c) {
-  // Rounds where the row truncates, or by a smaller addend; a NaN becomes black and not white.
-  if (c.Is(Format::B32F, Format::R24P)) return {.tolerance = 1, .wildInput = true};
-  if (c.from.format == Format::Y32F && c.to.family == Family::Yuv) return {.tolerance = 1, .wildInput = true};
+  // Rounds where the row truncates; a NaN becomes black and not white.
+  if (c.Is(Format::B32F, Format::R24P)) return UnitFloatsToBytes();
+  // Rounds by a smaller addend.
+  if (c.from.format == Format::Y32F && c.to.family == Family::Yuv) return FloatYuvToCodes();
   // Masks the bits above the depth, which the row lets spill.
   if (c.Is(Format::W410, Format::Y410)) return {.wildInput = true};
   // Ties go to even, and sums are made in another order.
-  if (c.Joins(Family::Rgb, Family::Yuv) && c.lane == Lane::Float) return {.tolerance = 1, .wildInput = true};
+  if (c.Is(Family::Rgb, Family::Yuv) && c.lane == Lane::Float) return RgbToYuvFloat(FormatOf(c.from));
+  if (c.Is(Family::Yuv, Family::Rgb) && c.lane == Lane::Float) return YuvToRgbFloat(FormatOf(c.to));
   // Bits above the depth wrap around in the 16-bit lanes.
   if (c.Is(Family::Yuv, Family::Rgb)) return {.wildInput = true};
   if (c.from.family != c.to.family && (c.from.family == Family::Xyz || c.to.family == Family::Xyz)) {

@@ -44,8 +44,11 @@ KernelCall KernelCase::Prepare(StageNode& node, int32_t count) const {
 
 std::vector<KernelLevel> RunnableLevels() {
   static const bool hasAvx2 = (DetectCpu(kCpuAllFeatures).features & kCpuAvx2) != 0;
-  if (hasAvx2) return {KernelLevel::Sse2, KernelLevel::Avx2};
-  return {KernelLevel::Sse2};
+  std::vector<KernelLevel> levels;
+  for (const KernelLevel level : kTestedLevels) {
+    if (level != KernelLevel::Avx2 || hasAvx2) levels.push_back(level);
+  }
+  return levels;
 }
 
 }  // namespace krv::test

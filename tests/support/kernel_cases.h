@@ -1,6 +1,7 @@
 // The ways to call every registered kernel and its scalar row. The tests compare the two, the benchmark times them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "base/status.h"
 #include "stage/conversion_table.h"
 #include "stage/stage_node.h"
+#include "support/colours.h"
 
 namespace krv::test {
 
@@ -23,9 +25,15 @@ struct RowShape {
 // Whether each sample has the low bits of a word to itself. In the other formats every bit pattern is valid.
 bool HoldsWords(Format format);
 
-// What a kernel may differ from its row by. The six forms must always agree with one another.
+// What each colour component of one pixel may differ by, given the row's block, the pixel's source colour and the
+// row's result.
+using PixelBound = std::function<Triple(const void* rowParams, const Triple& source, const Triple& result)>;
+
+// What a kernel may differ from its row by. The six forms must always agree with one another, and the bits between
+// the samples always with the row.
 struct Difference {
-  double tolerance = 0;    // in codes, or in the value of a float
+  double tolerance = 0;    // in codes, or in the value of a float, on every sample
+  PixelBound bound{};      // instead, on the colour components of a 4:4:4 pixel, and on nothing else
   bool wildInput = false;  // anything, on bits above the depth and on floats that are huge or not numbers
 };
 
@@ -72,7 +80,10 @@ std::vector<KernelCase> FormatPairCases();
 // Every kernel of the OpBank. The first case of each is an everyday one.
 std::vector<KernelCase> OperationCases();
 
-// The levels that hold kernels and that this processor can run.
+// The levels whose kernels the tests run, on a processor that has them.
+inline constexpr std::array kTestedLevels{KernelLevel::Sse2, KernelLevel::Avx2};
+
+// The tested levels that this processor can run.
 std::vector<KernelLevel> RunnableLevels();
 
 }  // namespace krv::test

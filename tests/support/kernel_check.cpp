@@ -13,6 +13,7 @@
 #include "format/format_description.h"
 #include "format/layouts.h"
 #include "stage/stage_node.h"
+#include "support/colours.h"
 #include "support/guarded_buffer.h"
 #include "support/stages.h"
 
@@ -85,15 +86,103 @@ std::vector<double> SamplesOf(const Bytes& row, Format format) {
   return HoldsWords(format) ? WholeSamples<uint16_t>(row) : WholeSamples<uint8_t>(row);
 }
 
-testing::AssertionResult Agree(const Bytes& actual, const Bytes& expected, Format format, double tolerance) {
+// The row with its samples' bits cleared, where its words hold bits besides the samples.
+template <class Layout>
+Bytes WithoutSamples(Bytes row) {
+  constexpr size_t kWord = sizeof(typename Layout::Word);
+  const auto wordOf = [](const Triple& colour) {
+    Bytes word(kWord);
+    uint8_t* const planes[] = {word.data()};
+    StoreColour(Layout::kFormat, planes, 0, colour);
+    return word;
+  };
+  Triple full;
+  for (int c = 0; c < kColourComponents; ++c) full[c] = static_cast<float>(Layout::kFields.of[c].Extract(~0U));
+  const Bytes samples = wordOf(full), none = wordOf({});
+  for (size_t i = 0; i < row.size(); ++i) row[i] &= static_cast<uint8_t>(~(samples[i % kWord] ^ none[i % kWord]));
+  return row;
+}
+
+// Padding and unused bits; the other formats give every bit to a sample.
+Bytes BitsBetweenSamples(const Bytes& row, Format format) {
+  if (format == Format::R555) return WithoutSamples<R555>(row);
+  if (format == Format::R565) return WithoutSamples<R565>(row);
+  if (format == Format::DPX10) return WithoutSamples<DPX10>(row);
+  return {};
+}
+
+// allowed holds what each sample may differ by.
+testing::AssertionResult Agree(const Bytes& actual, const Bytes& expected, Format format,
+                               const std::vector<double>& allowed) {
   if (actual == expected) return testing::AssertionSuccess();
+  if (BitsBetweenSamples(actual, format) != BitsBetweenSamples(expected, format)) {
+    return testing::AssertionFailure() << "bits between the samples differ";
+  }
   const std::vector<double> got = SamplesOf(actual, format);
   const std::vector<double> wanted = SamplesOf(expected, format);
   for (size_t i = 0; i < got.size(); ++i) {
-    if (std::abs(got[i] - wanted[i]) <= tolerance) continue;
-    return testing::AssertionFailure() << "sample " << i << " is " << got[i] << ", not " << wanted[i];
+    if (std::abs(got[i] - wanted[i]) <= allowed[i]) continue;
+    return testing::AssertionFailure() << "sample " << i << " is " << got[i] << ", not " << wanted[i] << " within "
+                                       << allowed[i];
   }
-  return tolerance > 0 ? testing::AssertionSuccess() : testing::AssertionFailure() << "bits between the samples differ";
+  return testing::AssertionSuccess();
+}
+
+// Which colour component each sample of a pixel holds, in each plane; -1 for alpha and padding.
+std::vector<std::vector<int>> ComponentsOfSamples(Format format, size_t planes) {
+  const FormatDescription& image = DescriptionOf(format);
+  const auto samplesOf = [&](const Triple& colour) {
+    std::vector<Bytes> pixel;
+    PerPlane<uint8_t*> dst{};
+    for (size_t p = 0; p < planes; ++p) dst[p] = pixel.emplace_back(RowBytes(image, static_cast<int>(p), 1)).data();
+    StoreColour(format, dst.data(), 0, colour);
+    std::vector<std::vector<double>> samples;
+    for (const Bytes& plane : pixel) samples.push_back(SamplesOf(plane, format));
+    return samples;
+  };
+  constexpr float kMarked = 128;  // not zero in any field
+  const auto none = samplesOf({});
+  std::vector<std::vector<int>> components;
+  for (const auto& plane : none) components.emplace_back(plane.size(), -1);
+  for (int c = 0; c < kColourComponents; ++c) {
+    Triple marked{};
+    marked[c] = kMarked;
+    const auto samples = samplesOf(marked);
+    for (size_t p = 0; p < planes; ++p) {
+      for (size_t k = 0; k < samples[p].size(); ++k) {
+        if (samples[p][k] != none[p][k]) components[p][k] = c;
+      }
+    }
+  }
+  return components;
+}
+
+// What each sample of each destination plane may differ by.
+std::vector<std::vector<double>> AllowedDifferences(const KernelCall& call, const std::vector<Bytes>& sources,
+                                                    const std::vector<Bytes>& results) {
+  std::vector<std::vector<double>> allowed;
+  const Format to = call.destinations[0].format;
+  if (!call.allowed.bound) {
+    for (const Bytes& row : results) allowed.emplace_back(SamplesOf(row, to).size(), call.allowed.tolerance);
+    return allowed;
+  }
+  std::array<const uint8_t*, kMaxWindowRows> src{};
+  PerPlane<const uint8_t*> dst{};
+  for (size_t p = 0; p < sources.size(); ++p) src[p] = sources[p].data() + call.sources[p].reach;
+  for (size_t p = 0; p < results.size(); ++p) dst[p] = results[p].data();
+  const std::vector<std::vector<int>> components = ComponentsOfSamples(to, results.size());
+  for (const Bytes& row : results) allowed.emplace_back(SamplesOf(row, to).size());
+  for (int32_t x = 0; x < call.count; ++x) {
+    const Triple source = LoadColour(call.sources[0].format, src.data(), x);
+    const Triple bound = call.allowed.bound(call.rowParams, source, LoadColour(to, dst.data(), x));
+    for (size_t p = 0; p < results.size(); ++p) {
+      const size_t samples = components[p].size();
+      for (size_t k = 0; k < samples; ++k) {
+        if (components[p][k] >= 0) allowed[p][x * samples + k] = bound[components[p][k]];
+      }
+    }
+  }
+  return allowed;
 }
 
 // Room for one row between two unreadable pages. Mapping it anew for every call would take most of the time.
@@ -167,9 +256,12 @@ testing::AssertionResult MatchesOn(const KernelCall& call, const std::vector<Byt
   if (!row.stayedInside) return testing::AssertionFailure() << "the row writes outside its bytes";
 
   const Outcome kernel = runKernel(kAnywhere, Placement::End);
-  for (size_t p = 0; p < row.rows.size() && !anyResult; ++p) {
-    auto agree = Agree(kernel.rows[p], row.rows[p], call.destinations[p].format, call.allowed.tolerance);
-    if (!agree) return agree << " in plane " << p;
+  if (!anyResult) {
+    const std::vector<std::vector<double>> allowed = AllowedDifferences(call, sources, row.rows);
+    for (size_t p = 0; p < row.rows.size(); ++p) {
+      auto agree = Agree(kernel.rows[p], row.rows[p], call.destinations[p].format, allowed[p]);
+      if (!agree) return agree << " in plane " << p;
+    }
   }
   for (int form = 0; form < kAccessVariantCount; ++form) {
     for (const Placement placement : {Placement::Start, Placement::End, Placement::OffGrid}) {

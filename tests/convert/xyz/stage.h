@@ -7,43 +7,12 @@
 #include <vector>
 
 #include "engine/conversion_stage.h"
-#include "format/layouts.h"
+#include "support/colours.h"
 #include "support/stages.h"
 
 namespace krv::test::xyz {
 
-// In the order of the planes, so Y, V, U. A float holds any code exactly.
-using Triple = Colour<float>;
-
 inline constexpr std::array kLanes{Lane::Fixed, Lane::Float};
-
-template <class Visitor, class... Layouts>
-bool VisitOneOf(Format format, const Visitor& visit, Layouts... layouts) {
-  return ((format == Layouts::kFormat && (visit(layouts), true)) || ...);
-}
-
-template <class Visitor>
-void VisitLayout(Format format, const Visitor& visit) {
-  if (VisitOneOf(format, visit, BGRA{}, ARGB{}, BGR4{}, RGB3{}, BGR3{}, R555{}, R565{}, DPX10{}, B32F{}, R24P{}, VUYA{},
-                 AYUV{}, Y32F{}, YV24{}, XYZ8{}, XYZ12{}, PXY8{})) {
-    return;
-  }
-  visit(PXYxx{});
-}
-
-inline Triple LoadColour(Format format, ConstPlanes src, ptrdiff_t x) {
-  Triple colour;
-  VisitLayout(format, [&](auto layout) { std::ranges::copy(layout.Load(src, x).colour, colour.begin()); });
-  return colour;
-}
-
-inline void StoreColour(Format format, Planes dst, ptrdiff_t x, const Triple& colour) {
-  VisitLayout(format, [&]<class Layout>(Layout) {
-    Pixel<typename Layout::Value> pixel{};
-    std::ranges::copy(colour, pixel.colour.begin());
-    Layout::Store(dst, x, pixel);
-  });
-}
 
 inline std::vector<Triple> RunOn(RowFunction routine, const void* params, Format from, Format to,
                                  const std::vector<Triple>& colours) {
