@@ -8,6 +8,7 @@
 #include "base/arithmetic.h"
 #include "convert/repack/float_yuv_params.h"
 #include "convert/rgbxyz/transfer_cores.h"
+#include "convert/rgbyuv/rgb_to_yuv_cores.h"
 #include "convert/rgbyuv/rgb_to_yuv_params.h"
 #include "convert/rgbyuv/yuv_to_rgb_cores.h"
 #include "convert/yuvxyz/yuv_xyz_params.h"
@@ -57,6 +58,12 @@ bool BytesMayDiffer(Format source, const Triple& values) {
   return std::ranges::any_of(values, [](float v) { return v >= 0 && v <= 1 && NearAHalf(v * kByteTop, kByteTop); });
 }
 
+// Y, V and U before they are rounded or clamped, and without the chroma offset.
+Triple UnroundedYuv(const RgbYuvParams& matrix, const Triple& rgb) {
+  const float y = matrix.weights[kR] * rgb[kR] + matrix.weights[kG] * rgb[kG] + matrix.weights[kB] * rgb[kB];
+  return {y, (rgb[kR] - y) * matrix.vScale, (rgb[kB] - y) * matrix.uScale};
+}
+
 Difference RgbToYuvFloat(Format source) {
   return {.bound = [=](const void* block, Triple rgb, const Triple& /*yuv*/) -> Triple {
             const auto& params = *static_cast<const RgbYuvParams*>(block);
@@ -64,9 +71,7 @@ Difference RgbToYuvFloat(Format source) {
               if (BytesMayDiffer(source, rgb)) return {1, 1, 1};
               for (float& v : rgb) v = std::trunc(Clamp<float>(v * kByteTop + 0.5F, 0, kByteTop));
             }
-            const float y = params.weights[kR] * rgb[kR] + params.weights[kG] * rgb[kG] + params.weights[kB] * rgb[kB];
-            const Triple unrounded{y, (rgb[kR] - y) * params.vScale, (rgb[kB] - y) * params.uScale};
-            return OneCodeNearAHalf(unrounded, MaxCode(params.depth));
+            return OneCodeNearAHalf(UnroundedYuv(params, rgb), MaxCode(params.depth));
           },
           .wildInput = true};
 }
@@ -112,48 +117,50 @@ Difference UnitFloatsToBytes() {
           .wildInput = true};
 }
 
-// The curves of X'Y'Z' and of RGB from linear light, on 0 to 1, and their inverses.
-double Cinema(double linear) { return std::pow(linear, 1 / 2.6); }
-double FromCinema(double level) { return std::pow(level, 2.6); }
-double Srgb(double linear) { return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055; }
-double FromSrgb(double level) { return level <= 0.04045 ? level / 12.92 : std::pow((level + 0.055) / 1.055, 2.4); }
-
-// The larger of the steps on either side of a level in a table of curve(i / kLinearWhite), in the curve's units. Near
-// black a step is many codes; at white it is a small part of one.
-template <class Curve, class Inverse>
-double TableStepAt(double level, const Curve& curve, const Inverse& inverse) {
-  constexpr double kEntry = 1.0 / kLinearWhite;
-  const double linear = inverse(std::max(level, 0.0));
-  return std::max(curve(linear + kEntry) - level, level - curve(std::max(linear - kEntry, 0.0)));
+// The values that a row takes, first, and the others that a kernel may take instead.
+template <class T>
+std::vector<T> RowsFirst(std::initializer_list<T> values) {
+  std::vector<T> distinct;
+  for (const T value : values) {
+    if (std::ranges::find(distinct, value) == distinct.end()) distinct.push_back(value);
+  }
+  return distinct;
 }
 
 // The index that a row takes for an unrounded index, first, and those that a kernel may take, within a float's
-// rounding of it.
-std::array<int32_t, 3> IndexesNear(float index, int32_t last) {
-  const double rounding = kFloatRounding * kLinearWhite;
+// rounding of it and the slack of sums made in another order.
+std::vector<int32_t> IndexesNear(float index, int32_t last, double slack = 0) {
+  const double rounding = kFloatRounding * kLinearWhite + slack;
   const auto at = [&](double x) { return static_cast<int32_t>(Clamp<double>(std::floor(x + 0.5), 0, last)); };
   const double known = std::fmax(index, 0.0F);  // a NaN is black
-  return {at(known), at(known - rounding), at(known + rounding)};
+  return RowsFirst({at(known), at(known - rounding), at(known + rounding)});
+}
+
+// Every colour whose components are among the choices; the first is the row's.
+template <class T>
+std::vector<Colour<T>> Combinations(const Colour<std::vector<T>>& choices) {
+  std::vector<Colour<T>> colours{Colour<T>{}};
+  for (int k = 0; k < kColourComponents; ++k) {
+    std::vector<Colour<T>> more;
+    for (const T value : choices[k]) {
+      for (Colour<T> colour : colours) {
+        colour[k] = value;
+        more.push_back(colour);
+      }
+    }
+    colours = std::move(more);
+  }
+  return colours;
 }
 
 // The codes that a row reads, first, and those that a kernel may read instead.
 std::vector<Colour<int32_t>> CodesRead(const Triple& source, bool fromFloats) {
-  std::vector<Colour<int32_t>> read{Colour<int32_t>{}};
+  Colour<std::vector<int32_t>> choices;
   for (int k = 0; k < kColourComponents; ++k) {
-    if (!fromFloats) {
-      for (Colour<int32_t>& codes : read) codes[k] = static_cast<int32_t>(source[k]);
-      continue;
-    }
-    std::vector<Colour<int32_t>> more;
-    for (const int32_t index : IndexesNear(source[k] * kLinearWhite, kLinearWhite)) {
-      for (Colour<int32_t> codes : read) {
-        codes[k] = index;
-        more.push_back(codes);
-      }
-    }
-    read = std::move(more);
+    choices[k] =
+        fromFloats ? IndexesNear(source[k] * kLinearWhite, kLinearWhite) : std::vector{static_cast<int32_t>(source[k])};
   }
-  return read;
+  return Combinations(choices);
 }
 
 // Between RGB and X'Y'Z' a kernel follows its row to the matrix and rounds otherwise: it may take the neighbouring
@@ -189,41 +196,110 @@ Difference NeighbouringEntries(const Conversion& c) {
   return {.bound = bound, .wildInput = fromFloats};
 }
 
-// A tie takes the neighbouring entry of a curve, and the code has a tie of its own. The tests of the X'Y'Z' kernels
-// hold them to the bit against a model that rounds as they do.
-Difference OneTableStep(const Conversion& c) {
-  const int32_t top = MaxCode(c.from.format == Format::PXY8 ? kMinDepth : c.to.bits[0]);
-  const bool readsBytes = c.lane == Lane::Fixed && (c.from.format == Format::B32F || c.from.format == Format::Y32F);
-  const bool wildInput = c.from.format == Format::B32F || c.from.format == Format::Y32F;
-  const bool givesFloats = c.to.format == Format::B32F || c.to.format == Format::Y32F;
-  if (c.to.family == Family::Yuv) {
-    // The level of R'G'B' does not show in YUV: allow the steepest step.
-    const double step = 12.92 / kLinearWhite;
-    if (givesFloats) return {.tolerance = c.lane == Lane::Float ? step : 1.001 / top};
-    return {.tolerance = std::floor(step * top) + 1, .wildInput = wildInput};
+// From YUV a kernel sums the terms of green in another order, which moves its index by a float's rounding of their
+// sizes, and then follows the row as from RGB.
+Difference YuvToXyzFloat(Format source) {
+  const auto bound = [](const void* block, const Triple& yuv, const Triple& /*xyz*/) {
+    const auto& params = *static_cast<const YuvXyzParams*>(block);
+    const YuvRgbParams& matrix = params.toRgb;
+    const float y = std::abs(yuv[kY]);
+    const float u = std::abs(yuv[kU] - matrix.chromaBias);
+    const float v = std::abs(yuv[kV] - matrix.chromaBias);
+    const Triple sizes{y + std::abs(matrix.vToR) * v, y + std::abs(matrix.uToG) * u + std::abs(matrix.vToG) * v,
+                       y + std::abs(matrix.uToB) * u};
+    const Colour<float> rgb = UnroundedRgb(matrix, yuv);
+    Colour<std::vector<int32_t>> choices;
+    for (int k = 0; k < kColourComponents; ++k) {
+      choices[k] = IndexesNear(rgb[k] * params.inputScale, kLinearWhite, kFloatRounding * sizes[k] * params.inputScale);
+    }
+    return EntriesApart(params.fromRgb.floatLane, kTransferTableEntries - 1, Combinations(choices), false);
+  };
+  return {.bound = bound, .wildInput = source == Format::Y32F};
+}
+
+// The R'G'B' entries that a row reads for X'Y'Z' codes, first, and those that a kernel may read where an index is a
+// tie.
+std::vector<Triple> EntriesNear(const FloatTransfer& transfer, const Triple& xyz) {
+  const Colour<int32_t> codes{static_cast<int32_t>(xyz[0]), static_cast<int32_t>(xyz[1]), static_cast<int32_t>(xyz[2])};
+  const Colour<float> mix = DecodeAndMix(transfer, codes);
+  Colour<std::vector<float>> choices;
+  for (int k = 0; k < kColourComponents; ++k) {
+    for (const int32_t index : IndexesNear(mix[k], kLinearWhite)) choices[k].push_back(transfer.encodeLut[index]);
   }
-  const bool toXyz = c.to.family == Family::Xyz;
-  if (c.lane == Lane::Float && (c.from.family == Family::Rgb || c.to.family == Family::Rgb)) {
-    return NeighbouringEntries(c);
-  }
+  return Combinations(choices);
+}
+
+// Towards YUV the float lane rounds every code to nearest where its row adds a half and truncates, except deep chroma,
+// which the row rounds down.
+Difference XyzToYuvFloat(const Conversion& c) {
+  const bool givesFloats = c.to.format == Format::Y32F;
+  const bool roundsChromaDown = IsDeep(c.to.bits[0]);
+  const auto bound = [=](const void* block, const Triple& xyz, const Triple& yuv) {
+    const auto& params = *static_cast<const XyzYuvParams*>(block);
+    const RgbYuvParams& matrix = params.fromRgb;
+    const float top = params.toRgb.outputMaximum;
+    const Colour<int32_t> upper{matrix.lumaUpper, matrix.chromaUpper, matrix.chromaUpper};
+    Triple apart{};
+    for (const Triple& rgb : EntriesNear(params.toRgb.transfer, xyz)) {
+      const Triple units = UnroundedYuv(matrix, rgb);
+      for (int k = 0; k < kColourComponents; ++k) {
+        const float reach = k == kY ? 0 : 0.5F;
+        if (givesFloats) {
+          apart[k] = std::max(apart[k], std::abs(Clamp(units[k], k == kY ? 0 : -reach, k == kY ? 1 : reach) - yuv[k]));
+          continue;
+        }
+        // What the row truncates, and what the kernel rounds to nearest.
+        const double code = (units[k] + reach) * top + 0.5F;
+        const double rounded = k != kY && roundsChromaDown ? code : code - 0.5;
+        const double rounding = kFloatRounding * top;
+        for (const double near : {rounded - rounding, rounded + rounding}) {
+          const double kernel = Clamp<double>(std::floor(near + 0.5), matrix.lower, upper[k]);
+          apart[k] = std::max(apart[k], static_cast<float>(std::abs(kernel - yuv[k])));
+        }
+      }
+    }
+    return apart;
+  };
+  return {.bound = bound};
+}
+
+// The fixed-point lane takes R'G'B' from the float lane's arithmetic, and its matrix matches the row's.
+Difference XyzToYuvFixed(const Conversion& c) {
+  const bool givesFloats = c.to.format == Format::Y32F;
+  const bool deep = IsDeep(c.to.bits[0]);
+  const auto bound = [=](const void* block, const Triple& xyz, const Triple& yuv) {
+    const auto& params = *static_cast<const XyzYuvParams*>(block);
+    Triple apart{};
+    for (const Triple& rgb : EntriesNear(params.toRgb.transfer, xyz)) {
+      Colour<std::vector<int32_t>> choices;
+      for (int k = 0; k < kColourComponents; ++k) {
+        choices[k] = RowsFirst({static_cast<int32_t>(rgb[k] + 0.5F), static_cast<int32_t>(std::nearbyint(rgb[k]))});
+      }
+      for (const Colour<int32_t>& codes : Combinations(choices)) {
+        const Colour<int32_t> out =
+            deep ? RgbToYuvFixedDeep{params.fromRgb}(codes) : RgbToYuvFixed8{params.fromRgb}(codes);
+        for (int k = 0; k < kColourComponents; ++k) {
+          // Floats are the row's codes over the largest, and differ in their last places.
+          const double value = givesFloats ? out[k] / kByteTop - (k == kY ? 0 : 0.5F) : out[k];
+          const double lastPlaces = givesFloats ? kFloatRounding : 0;
+          apart[k] = std::max(apart[k], static_cast<float>(std::abs(value - yuv[k]) + lastPlaces));
+        }
+      }
+    }
+    return apart;
+  };
+  return {.bound = bound};
+}
+
+// The fixed-point lane differs from its row only where it reads a float as another byte.
+Difference FloatsReadAsBytes(const Conversion& c) {
+  const int32_t top = MaxCode(c.to.bits[0]);
   return {.bound =
-              [=](const void* /*block*/, const Triple& source, const Triple& result) {
-                // The fixed lane differs from its row only where it reads a float as another byte.
-                if (readsBytes) {
-                  const auto any = static_cast<float>(BytesMayDiffer(FormatOf(c.from), source) ? top : 0);
-                  return Triple{any, any, any};
-                }
-                Triple allowed;
-                for (int k = 0; k < kColourComponents; ++k) {
-                  // Codes are rounded, so their level may lie half a code higher than the entry's.
-                  const double level = givesFloats ? result[k] : (result[k] - 0.5) / top;
-                  const double step =
-                      toXyz ? TableStepAt(level, Cinema, FromCinema) : TableStepAt(level, Srgb, FromSrgb);
-                  allowed[k] = static_cast<float>(givesFloats ? step : std::floor(step * top) + 1);
-                }
-                return allowed;
+              [=](const void* /*block*/, const Triple& source, const Triple& /*result*/) {
+                const auto any = static_cast<float>(BytesMayDiffer(FormatOf(c.from), source) ? top : 0);
+                return Triple{any, any, any};
               },
-          .wildInput = wildInput};
+          .wildInput = true};
 }
 
 // Where a kernel is meant to differ from its row. All others match to the bit, whatever their input.
@@ -239,10 +315,13 @@ Difference StatedDifference(const Conversion& c) {
   if (c.Is(Family::Yuv, Family::Rgb) && c.lane == Lane::Float) return YuvToRgbFloat(FormatOf(c.to));
   // Bits above the depth wrap around in the 16-bit lanes.
   if (c.Is(Family::Yuv, Family::Rgb)) return {.wildInput = true};
+  if (c.Is(Family::Yuv, Family::Xyz) && c.lane == Lane::Float) return YuvToXyzFloat(FormatOf(c.from));
+  if (c.Is(Family::Xyz, Family::Yuv)) return c.lane == Lane::Float ? XyzToYuvFloat(c) : XyzToYuvFixed(c);
   if (c.from.family != c.to.family && (c.from.family == Family::Xyz || c.to.family == Family::Xyz)) {
-    if (c.lane == Lane::Float || c.from.family == Family::Xyz) return OneTableStep(c);
-    // Towards X'Y'Z' the fixed-point lane differs only in how it reads floats, and in bits above the depth of YUV.
-    if (c.from.format == Format::B32F || c.from.format == Format::Y32F) return OneTableStep(c);
+    if (c.lane == Lane::Float) return NeighbouringEntries(c);
+    // Towards X'Y'Z' the fixed-point lane differs only in how it reads floats, and in bits above the depth of YUV. From
+    // X'Y'Z' to RGB it has no row, and its tests hold it against a model.
+    if (c.from.format == Format::B32F || c.from.format == Format::Y32F) return FloatsReadAsBytes(c);
     return {.wildInput = c.from.family == Family::Yuv};
   }
   return {};
