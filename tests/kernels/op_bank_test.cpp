@@ -1,4 +1,5 @@
-// Every kernel of every operation in the OpBank, against its row. A registered kernel that no case covers fails.
+// Every kernel of every operation in the OpBank, against its row. A registered kernel that no case covers fails, and so
+// does one at a level that no walk runs.
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -31,6 +32,7 @@ TEST(OpBank, EveryKernelHasACase) {
   for (int32_t id = 0; id < int32_t{ConversionTable::kOpBankSize}; ++id) {
     const ConversionEntry* entry = RegisteredTable().Find(OpId{id});
     if (entry == nullptr) continue;
+    EXPECT_TRUE(HoldsKernelsOnlyAtTheTestedLevels(*entry)) << "of operation " << id;
     for (const KernelLevel level : RunnableLevels()) {
       for (const Lane lane : {Lane::Fixed, Lane::Float, Lane::Direct}) {
         const ConversionSlot& slot = entry->Slot(level, lane);

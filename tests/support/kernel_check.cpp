@@ -299,6 +299,18 @@ testing::AssertionResult KernelMatchesRow(const KernelCase& kernelCase, const st
   return testing::AssertionSuccess();
 }
 
+testing::AssertionResult HoldsKernelsOnlyAtTheTestedLevels(const ConversionEntry& entry) {
+  for (int level = 0; level < kKernelLevelCount; ++level) {
+    if (std::ranges::find(kTestedLevels, static_cast<KernelLevel>(level)) != kTestedLevels.end()) continue;
+    for (const Lane lane : {Lane::Fixed, Lane::Float, Lane::Direct}) {
+      if (entry.Slot(static_cast<KernelLevel>(level), lane).kernels != nullptr) {
+        return testing::AssertionFailure() << "a kernel at level " << level;
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
 std::vector<int32_t> KernelCounts(int32_t granularity) {
   constexpr int32_t kOnEveryGrid = 192;
   const int32_t whole = std::lcm(kOnEveryGrid, granularity);
