@@ -30,9 +30,6 @@ struct Conversion {
   bool Is(Family source, Family destination) const { return from.family == source && to.family == destination; }
 };
 
-// The unrounded values of a kernel lie within a float's rounding of its row's: a few units in the last place of the
-// largest code.
-constexpr double kFloatRounding = 2 * std::numeric_limits<float>::epsilon();
 constexpr float kByteTop = MaxCode(kMinDepth);
 
 // Where a row that rounds half up may meet a kernel that rounds to even, or that sums in another order.

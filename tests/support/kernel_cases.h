@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ bool HoldsWords(Format format);
 // What each colour component of one pixel may differ by, given the row's block, the pixel's source colour and the
 // row's result.
 using PixelBound = std::function<Triple(const void* rowParams, const Triple& source, const Triple& result)>;
+
+// The unrounded values of a kernel lie within a float's rounding of its row's: a few units in the last place of the
+// largest value that goes into them.
+inline constexpr double kFloatRounding = 2 * std::numeric_limits<float>::epsilon();
 
 // What a kernel may differ from its row by. The six forms must always agree with one another, and the bits between
 // the samples always with the row.

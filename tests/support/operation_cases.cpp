@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ops/colour_matrix.h"
 #include "ops/filter.h"
 #include "ops/op_id.h"
 #include "ops/operations.h"
@@ -106,6 +108,34 @@ void AddLevelMaps(Cases& cases) {
   }
 }
 
+// The float kernels add the half to the first product where the rows add it to the sum, so the two round apart only
+// where the sum lies within a float's rounding of a half.
+Difference SummedInAnotherOrder() {
+  return {.bound = [](const void* block, const Triple& in, const Triple& /*out*/) {
+    const auto& params = *static_cast<const MatrixStageRowParams*>(block);
+    Triple allowed;
+    for (int a = 0; a < kColourComponents; ++a) {
+      double sum = params.offset[a];
+      double size = std::abs(sum) + 0.5;
+      for (int b = 0; b < kColourComponents; ++b) {
+        const double term = params.coefficients[a][b] * (in[b] - params.offset[b]);
+        sum += term;
+        size += std::abs(term);
+      }
+      allowed[a] = std::abs(sum - std::floor(sum) - 0.5) <= kFloatRounding * size ? 1 : 0;
+    }
+    return allowed;
+  }};
+}
+
+// Planes of the matrix's depth, which the bound reads as one colour.
+auto ColourPlanes(int32_t depth) {
+  return [=](int32_t count) {
+    const RowShape plane{count * (IsDeep(depth) ? 2 : 1), kPlanarYuv444[depth]};
+    return Operands{std::vector(kColourComponents, plane), std::vector(kColourComponents, plane)};
+  };
+}
+
 void AddColourMatrices(Cases& cases) {
   static const FrameDescriptor to = Colourimetry();
   // The same white, another white, coefficients near the fixed lane's limit, and ones that barely show.
@@ -121,9 +151,8 @@ void AddColourMatrices(Cases& cases) {
              .variant = Describe({{"source", source}, {"format", static_cast<int32_t>(planes)}}),
              .lane = lane,
              .setUp = SetUpWith(SetupMatrixStage, request),
-             .operands = SameWidth(request.depth, request.depth, kColourComponents, kColourComponents),
-             // The float kernels sum in another order.
-             .allowed = {.tolerance = lane == Lane::Float ? 1.0 : 0.0}});
+             .operands = ColourPlanes(request.depth),
+             .allowed = lane == Lane::Float ? SummedInAnotherOrder() : Difference{}});
       }
     }
   }
