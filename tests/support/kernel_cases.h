@@ -37,8 +37,7 @@ inline constexpr double kFloatRounding = 2 * std::numeric_limits<float>::epsilon
 // What a kernel may differ from its row by. The six forms must always agree with one another, and the bits between
 // the samples always with the row.
 struct Difference {
-  double tolerance = 0;    // in codes, or in the value of a float, on every sample
-  PixelBound bound{};      // instead, on the colour components of a 4:4:4 pixel, and on nothing else
+  PixelBound bound{};      // on the colour components of a 4:4:4 pixel, and on nothing else; without it, nothing
   bool wildInput = false;  // anything, on bits above the depth and on floats that are huge or not numbers
 };
 

@@ -163,7 +163,7 @@ std::vector<std::vector<double>> AllowedDifferences(const KernelCall& call, cons
   std::vector<std::vector<double>> allowed;
   const Format to = call.destinations[0].format;
   if (!call.allowed.bound) {
-    for (const Bytes& row : results) allowed.emplace_back(SamplesOf(row, to).size(), call.allowed.tolerance);
+    for (const Bytes& row : results) allowed.emplace_back(SamplesOf(row, to).size(), 0.0);
     return allowed;
   }
   std::array<const uint8_t*, kMaxWindowRows> src{};
