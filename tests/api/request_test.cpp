@@ -215,7 +215,7 @@ TEST(Request, ARepeatedCallGivesWhatAFreshContextGives) {
       {"source plane 2 within its class", YV12, BGRA, [](Call& c) { Move(c.source, 2, 16); }},
       {"destination plane 0 within its class", BGRA, YV12, [](Call& c) { Move(c.destination, 0, 16); }},
       {"destination plane 1 within its class", BGRA, YV12, [](Call& c) { Move(c.destination, 1, 32); }},
-      {"destination plane 2 out of its class", BGRA, YV12, [](Call& c) { Move(c.destination, 2, 8); }},
+      {"destination plane 2 out of its class", BGRA, YV12, [](Call& c) { Move(c.destination, 2, 4); }},
       {"source width", YV12, BGRA, [](Call& c) { c.source.width = 80; }},
       {"source height", YV12, BGRA, [](Call& c) { c.source.height = 24; }},
       {"destination width", YV12, BGRA, [](Call& c) { c.destination.width = 80; }},
