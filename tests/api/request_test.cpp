@@ -202,7 +202,8 @@ TEST(Request, ARepeatedCallGivesWhatAFreshContextGives) {
     std::function<void(Call&)> change;           // of the second call alone
     std::function<void(Call&)> setup = nullptr;  // of both calls
   };
-  // Neither the thread count nor the AVX2 flag changes a byte, so neither has a case.
+  // The thread count, the AVX2 flag and the destination's progressive flag change no byte, and no format halves luma
+  // vertically, so these have no case.
   const Case cases[] = {
       {"source stride 0", YV12, BGRA, [](Call& c) { c.source.stride[0] *= 2; }},
       {"source stride 1", YV12, BGRA, [](Call& c) { c.source.stride[1] *= 2; }},
