@@ -1,4 +1,4 @@
-// What a call refuses, and what it writes back into the host's records.
+// What a call refuses, what it writes back into the host's records, and when it may reuse the call before.
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -30,6 +30,10 @@ void ExtraColumns(FrameDescriptor& frame, uint32_t left, uint32_t right, ptrdiff
   frame.extraLeft = left;
   frame.extraRight = right;
   frame.plane[0] = static_cast<uint8_t*>(frame.plane[0]) + leftBytes;
+}
+
+void Move(FrameDescriptor& frame, int plane, ptrdiff_t bytes) {
+  frame.plane[plane] = static_cast<uint8_t*>(frame.plane[plane]) + bytes;
 }
 
 void CollinearPrimaries(FrameDescriptor& frame) {
@@ -170,6 +174,127 @@ TEST(Request, IsNotMistakenForTheCutOrFlippedOneBeforeIt) {
     destination.FillWithNoise(2);
     ASSERT_EQ(second.On(Context()), KRV_OK);
     EXPECT_EQ(afterFirst, destination.Bytes());
+  }
+}
+
+void CustomSiting(Call& c) { c.options.flags |= KRV_customSiting; }
+void CustomMatrices(Call& c) { c.source.matrix = c.destination.matrix = KRV_MATRIX_CUSTOM; }
+void WhiteLuminance(Call& c) { c.options.whiteLuminanceMode = 2, c.options.whiteLuminance = 100; }
+
+// Primaries of BT.709 given as custom ones.
+void CustomPrimaries(Call& c) {
+  const float chromaticities[] = {0.64F, 0.33F, 0.30F, 0.60F, 0.15F, 0.06F, 0.3127F, 0.329F};
+  c.source.primaries = KRV_PRIMARIES_CUSTOM;
+  std::copy_n(chromaticities, 8, c.source.customPrimaries);
+}
+
+// The bitmap is the source's own noise, at (8, 4) and 16 by 8.
+void Overlay(Call& c) {
+  c.Overlay() = {nullptr, KRV_OVERLAY_COPY, 0, static_cast<const uint8_t*>(c.source.plane[0]), 8, 4, 16, 8};
+}
+
+// A call that differs from the one before in one field alone must give what a fresh context gives: the context may keep
+// its pipeline only when nothing but plane addresses changed, each within its 16-byte alignment class.
+TEST(Request, ARepeatedCallGivesWhatAFreshContextGives) {
+  struct Case {
+    const char* what;
+    KRVFormat source, destination;
+    std::function<void(Call&)> change;           // of the second call alone
+    std::function<void(Call&)> setup = nullptr;  // of both calls
+  };
+  // The thread count, the AVX2 flag and the destination's progressive flag change no byte, and no format halves luma
+  // vertically, so these have no case.
+  const Case cases[] = {
+      {"source stride 0", YV12, BGRA, [](Call& c) { c.source.stride[0] *= 2; }},
+      {"source stride 1", YV12, BGRA, [](Call& c) { c.source.stride[1] *= 2; }},
+      {"source stride 2", YV12, BGRA, [](Call& c) { c.source.stride[2] *= 2; }},
+      {"destination stride 0", BGRA, YV12, [](Call& c) { c.destination.stride[0] *= 2; }},
+      {"destination stride 1", BGRA, YV12, [](Call& c) { c.destination.stride[1] *= 2; }},
+      {"destination stride 2", BGRA, YV12, [](Call& c) { c.destination.stride[2] *= 2; }},
+      {"source plane 0 on other rows", YV12, BGRA, [](Call& c) { Move(c.source, 0, 8 * c.source.stride[0]); }},
+      {"source plane 1 out of its class", YV12, BGRA, [](Call& c) { Move(c.source, 1, 8); }},
+      {"source plane 2 within its class", YV12, BGRA, [](Call& c) { Move(c.source, 2, 16); }},
+      {"destination plane 0 within its class", BGRA, YV12, [](Call& c) { Move(c.destination, 0, 16); }},
+      {"destination plane 1 within its class", BGRA, YV12, [](Call& c) { Move(c.destination, 1, 32); }},
+      {"destination plane 2 out of its class", BGRA, YV12, [](Call& c) { Move(c.destination, 2, 4); }},
+      {"source width", YV12, BGRA, [](Call& c) { c.source.width = 80; }},
+      {"source height", YV12, BGRA, [](Call& c) { c.source.height = 24; }},
+      {"destination width", YV12, BGRA, [](Call& c) { c.destination.width = 80; }},
+      {"destination height", YV12, BGRA, [](Call& c) { c.destination.height = 8; }},
+      {"source format", YUY2, BGRA, [](Call& c) { c.source.format = UYVY; }},
+      {"destination format", YV12, BGRA, [](Call& c) { c.destination.format = ARGB; }},
+      {"source range", YV12, BGRA, [](Call& c) { c.source.flags ^= KRV_fullRange; }},
+      {"destination range", BGRA, YV12, [](Call& c) { c.destination.flags ^= KRV_fullRange; }},
+      {"source progressive", YV12, BGRA, [](Call& c) { c.source.flags &= ~KRV_progressive; }},
+      {"source matrix", YV12, BGRA, [](Call& c) { c.source.matrix = KRV_MATRIX_BT2020; }},
+      {"destination matrix", BGRA, YV12, [](Call& c) { c.destination.matrix = KRV_MATRIX_BT601; }},
+      {"source primaries", BGRA, BGRA, [](Call& c) { c.source.primaries = KRV_PRIMARIES_BT2020; }},
+      {"destination primaries", BGRA, BGRA, [](Call& c) { c.destination.primaries = KRV_PRIMARIES_DCI_P3; }},
+      {"custom red", YV12, BGRA, [](Call& c) { c.source.customPrimaries[0] = 0.66F; }, CustomPrimaries},
+      {"custom white", YV12, BGRA, [](Call& c) { c.source.customPrimaries[7] = 0.35F; }, CustomPrimaries},
+      {"source kr", YV12, BGRA, [](Call& c) { c.source.kr = 0.3F; }, CustomMatrices},
+      {"source kb", YV12, BGRA, [](Call& c) { c.source.kb = 0.1F; }, CustomMatrices},
+      {"destination kr", BGRA, YV12, [](Call& c) { c.destination.kr = 0.3F; }, CustomMatrices},
+      {"destination kb", BGRA, YV12, [](Call& c) { c.destination.kb = 0.1F; }, CustomMatrices},
+      {"source transfer", BGRA, BGRA, [](Call& c) { c.source.transfer = 1; }},
+      {"destination transfer", BGRA, BGRA, [](Call& c) { c.destination.transfer = 1; }},
+      {"source luma siting 1", Fmt211P, BGRA, [](Call& c) { c.source.lumaSiting[1] = 0; }, CustomSiting},
+      {"source chroma siting 0", YV12, BGRA, [](Call& c) { c.source.chromaSiting[0] = 0; }, CustomSiting},
+      {"source chroma siting 1", YV12, BGRA, [](Call& c) { c.source.chromaSiting[1] = 0; }, CustomSiting},
+      {"destination luma siting 1", BGRA, Fmt211P, [](Call& c) { c.destination.lumaSiting[1] = 0; }, CustomSiting},
+      {"destination chroma siting 0", BGRA, YV12, [](Call& c) { c.destination.chromaSiting[0] = 0; }, CustomSiting},
+      {"destination chroma siting 1", BGRA, YV12, [](Call& c) { c.destination.chromaSiting[1] = 0; }, CustomSiting},
+      {"prefer float", YV12, BGRA, [](Call& c) { c.options.flags |= KRV_preferFloat; }},
+      {"no SSE2", YV12, B32F, [](Call& c) { c.options.flags |= KRV_noSse2Kernels; }},
+      {"swap line pairs", YV12, BGRA, [](Call& c) { c.options.flags |= KRV_swapLinePairs; }},
+      {"custom siting", YV12, BGRA, CustomSiting, [](Call& c) { c.source.chromaSiting[1] = 0; }},
+      {"window", YV12, BGRA, [](Call& c) { c.options.window = KRV_WINDOW_LANCZOS2; }},
+      {"vertical filter mode", YV12, BGRA, [](Call& c) { c.options.verticalFilterMode = 1; }},
+      {"brightness", YV12, BGRA, [](Call& c) { c.options.brightness = 20; }},
+      {"uneven chroma through 4:4:4", YV16, YV12, [](Call& c) { c.options.upsampleUnevenChroma = 1; }},
+      {"sharpen", YV12, BGRA, [](Call& c) { c.options.sharpen = 50; }},
+      {"X'Y'Z' curve", BGRA, XYZ8, [](Call& c) { c.options.xyzRgbCurve = 1; }},
+      {"white luminance mode", BGRA, XYZ8, [](Call& c) { c.options.whiteLuminanceMode = 2; },
+       [](Call& c) { c.options.whiteLuminance = 100; }},
+      {"white luminance", BGRA, XYZ8, [](Call& c) { c.options.whiteLuminance = 60; }, WhiteLuminance},
+      {"downscale level", YV12, BGRA, [](Call& c) { c.options.downscaleLevel = 10; },
+       [](Call& c) { c.destination.width = 16, c.destination.height = 4; }},
+      {"left border", YV12, BGRA, [](Call& c) { c.options.borderLeft = 16; }},
+      {"bottom border", YV12, BGRA, [](Call& c) { c.options.borderBottom = 2; }},
+      {"flip", YV12, BGRA, [](Call& c) { c.options.flip = 1; }},
+      {"extra left", GRAY, GRAY, [](Call& c) { c.source.extraLeft = 16; },
+       [](Call& c) { c.source.width = 80, Move(c.source, 0, 16); }},
+      {"extra right", GRAY, GRAY, [](Call& c) { c.source.extraRight = 16; }, [](Call& c) { c.source.width = 80; }},
+      {"overlay", YV12, BGRA, Overlay},
+      {"overlay x", YV12, BGRA, [](Call& c) { c.overlay.x = 40; }, Overlay},
+      {"overlay y", YV12, BGRA, [](Call& c) { c.overlay.y = 6; }, Overlay},
+      {"overlay width", YV12, BGRA, [](Call& c) { c.overlay.width = 8; }, Overlay},
+      {"overlay height", YV12, BGRA, [](Call& c) { c.overlay.height = 4; }, Overlay},
+      {"overlay mode", YV12, BGRA, [](Call& c) { c.overlay.mode = KRV_OVERLAY_BLEND; }, Overlay},
+      {"overlay pixels", YV12, BGRA, [](Call& c) { c.overlay.pixels += 384; }, Overlay},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Twice as many rows as the calls describe, so that strides may double and planes move.
+    Frame source(c.source, 96, 32, {.alignment = 32}), destination(c.destination, 96, 32, {.alignment = 32});
+    Call first = CallFor(destination, source.PaintNoise(1));
+    first.source.height = first.destination.height = 16;
+    if (c.setup) c.setup(first);
+    Call second = first;
+    c.change(second);
+
+    OverlayBitmap bitmap;  // the host's one bitmap, changed in place between the calls
+    const auto bytesAfter = [&](Call call, const Context& context) {
+      if (call.options.overlays != nullptr) call.options.overlays = &(bitmap = call.overlay);
+      destination.FillWithNoise(2);
+      EXPECT_EQ(call.On(context), KRV_OK);
+      return destination.Bytes();
+    };
+    const Context context;
+    const std::vector<uint8_t> before = bytesAfter(first, context);
+    const std::vector<uint8_t> after = bytesAfter(second, context);
+    EXPECT_NE(after, before);  // else the case could not tell a reuse from a rebuild
+    EXPECT_EQ(after, bytesAfter(second, Context()));
   }
 }
 
