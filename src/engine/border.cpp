@@ -38,7 +38,17 @@ FillPattern BlackPixel(const FormatDescription& format) {
   return pattern;
 }
 
-// Every sample of the plane alike, be it alpha, padding or part of a float.
+// Black in the float formats, alpha included. B32F holds the 8-bit code over 255, so that limited black lies above 0;
+// Y32F puts black and neutral chroma at 0 in either range.
+FillPattern FloatBlack(const FormatDescription& format) {
+  constexpr auto kB32FWhite = static_cast<float>(MaxCode(kMinDepth));
+  const float black = format.format == Format::B32F ? static_cast<float>(format.black[0]) / kB32FWhite : 0.0F;
+  FillPattern pattern{.bytes = {}, .length = sizeof black};
+  StoreSample<float>(pattern.bytes.data(), 0, black);
+  return pattern;
+}
+
+// Every sample of the plane alike, be it alpha or padding.
 FillPattern UniformPattern(const FormatDescription& format, int plane) {
   const int32_t sample =
       IsChroma(format.componentCode[plane]) ? NeutralChroma(format.bits[plane]) : format.black[plane];
@@ -72,6 +82,8 @@ FillPattern BorderFillPattern(const FormatDescription& format, int plane) {
     case Format::v210: return Samples<uint32_t>({c << 20 | y << 10 | c, y << 20 | c << 10 | y});
     case Format::Y41P: return Samples<uint8_t>({c, y, c, y, c, y, c, y, y, y, y, y});
     case Format::CLJR: return Samples<uint32_t>({y << 24 | y << 19 | y << 14 | y << 9 | c << 4 | c >> 2});
+    case Format::Y32F:
+    case Format::B32F: return FloatBlack(format);
     default: return UniformPattern(format, plane);
   }
   // clang-format on

@@ -53,8 +53,10 @@ TEST(Geometry, CopiesFlipsAndSwapsMoveWholeRowsOfEveryFormat) {
 
 double BorderSample(const Frame& frame, int c) {
   const ModelFormat& model = frame.Model();
-  if (model.isFloat) return 0;
-  return (model.space == Space::Yuv && c != 0 ? 128 : frame.IsLimited() ? 16 : 0) << (model.depth - 8);
+  const int black = model.space == Space::Yuv && c != 0 ? 128 : frame.IsLimited() ? 16 : 0;
+  // Float RGB holds the 8-bit code over 255; float YUV has black and neutral chroma at 0 in either range.
+  if (model.isFloat) return model.space == Space::Rgb ? static_cast<float>(black / 255.0) : 0;
+  return black << (model.depth - 8);
 }
 
 TEST(Geometry, ABorderIsBlackAroundTheSamePictureInEveryFormat) {
