@@ -15,10 +15,12 @@ struct KRVContext : krv::ConverterContext {};
 namespace krv {
 namespace {
 
-template <class Function>
-Function LookUp(KRVLookupFunction lookup, const char* name, Function fallback) {
-  void* found = lookup != nullptr ? lookup(name) : nullptr;
-  return found != nullptr ? reinterpret_cast<Function>(found) : fallback;
+// A block must go back to the "free" that belongs to its "malloc", so the host's functions serve only as a pair.
+Allocator LookUpAllocator(KRVLookupFunction lookup) {
+  void* const allocate = lookup != nullptr ? lookup("malloc") : nullptr;
+  void* const release = lookup != nullptr ? lookup("free") : nullptr;
+  if (allocate == nullptr || release == nullptr) return kSystemAllocator;
+  return {reinterpret_cast<AllocateFunction>(allocate), reinterpret_cast<ReleaseFunction>(release)};
 }
 
 void InitContext(ConverterContext& context, const Allocator& allocator) {
@@ -51,8 +53,7 @@ class SimdStateGuard {
 }  // namespace krv
 
 KRVContext* KRV_Create(KRVLookupFunction lookup) {
-  const krv::Allocator allocator{krv::LookUp(lookup, "malloc", krv::kSystemAllocator.allocate),
-                                 krv::LookUp(lookup, "free", krv::kSystemAllocator.release)};
+  const krv::Allocator allocator = krv::LookUpAllocator(lookup);
   auto* context = krv::AllocateRecords<KRVContext>(allocator.allocate);
   if (context != nullptr) krv::InitContext(*context, allocator);
   return context;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "support/frames.h"
 #include "support/host.h"
@@ -130,6 +131,20 @@ TEST(Memory, AFrameOfTheSameStreamAllocatesNothing) {
   ASSERT_EQ(context.Transform(destination, wider, options), KRV_OK);
   wider.descriptor.plane[0] = wider.Row(0, 0).data() + 8;
   EXPECT_EQ(context.Transform(destination, wider, options), KRV_OK);
+}
+
+// A block that one heap gave and another freed would be lost from the first and corrupt the second.
+TEST(Memory, AHostFunctionWithoutItsPartnerIsNotUsed) {
+  for (const std::string_view given : {"malloc", "free"}) {
+    SCOPED_TRACE(given);
+    static std::string_view only;
+    only = given;
+    const CountingHeap heap;  // checks on leaving that its own blocks came back to it
+    const Context context([](const char* name) { return name == only ? CountingHeap::Lookup(name) : nullptr; });
+    const Frame source(YV12, 64, 16), destination(BGRA, 64, 16);
+    EXPECT_EQ(context.Transform(destination, source), KRV_OK);
+    EXPECT_EQ(heap.allocations, 0);
+  }
 }
 
 TEST(Memory, ABandHoldsRowsAndNeverAFrame) {
