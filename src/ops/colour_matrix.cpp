@@ -98,6 +98,13 @@ bool PassesLuma(const FixedMatrix& fixed, int32_t depth) {
 
 }  // namespace
 
+void ChooseMatrixLane(StageNode& node, MatrixStageRowParams& params, bool useFloat) {
+  if (!useFloat && FitsFixedLane(params.fixed)) {
+    node.lane = Lane::Fixed;
+    params.passesLuma = PassesLuma(params.fixed, params.depth);
+  }
+}
+
 Status SetupMatrixStage(StageNode& node, const Allocator& allocator, const MatrixStageRequest& request) {
   KRV_TRY(InitStageNode(node, allocator, {.lane = Lane::Float}));
   auto* params = AttachParams<MatrixStageRowParams>(node.tailPass, allocator);
@@ -106,10 +113,7 @@ Status SetupMatrixStage(StageNode& node, const Allocator& allocator, const Matri
   const std::optional<Matrix> matrix = MatrixFor(request);
   if (!matrix) return Status::InvalidArgument;
   FillRowParams(*params, *matrix, request);
-  if (!request.useFloat && FitsFixedLane(params->fixed)) {
-    node.lane = Lane::Fixed;
-    params->passesLuma = PassesLuma(params->fixed, request.depth);
-  }
+  ChooseMatrixLane(node, *params, request.useFloat);
   return AttachMatrixKernelParams(node, allocator, *params);
 }
 

@@ -30,6 +30,10 @@ struct MatrixStageRowParams {
   bool passesLuma;
 };
 
+// Puts a node that stands in the float lane into the fixed one, unless the float lane is asked for or a coefficient is
+// too large for the fixed one, and then decides whether the kernels may pass luma unmultiplied.
+void ChooseMatrixLane(StageNode& node, MatrixStageRowParams& params, bool useFloat);
+
 // Gives the main pass the block that the kernel of the node's lane reads.
 Status AttachMatrixKernelParams(StageNode& node, const Allocator& allocator, const MatrixStageRowParams& params);
 

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <functional>
+#include <numeric>
+#include <utility>
 
 #include "support/frames.h"
 
@@ -93,6 +95,7 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
       {"overlay mode", YV12, YV12, 2, [](Call& c) { c.Overlay().mode = 2; }},
       {"overlay without pixels", YV12, YV12, 2, [](Call& c) { c.Overlay().pixels = nullptr; }},
       {"overlay too wide", YV12, YV12, 2, [](Call& c) { c.Overlay().width = 97; }},
+      {"overlay too tall", YV12, YV12, 2, [](Call& c) { c.Overlay().height = 9; }},
       {"overlay on planar RGB", R24P, YV12, 3, [](Call& c) { c.Overlay(); }},
       {"brightness on X'Y'Z'", PXY8, YV12, 3, [](Call& c) { c.options.brightness = 1; }},
   };
@@ -152,6 +155,50 @@ TEST(Request, WritesBackWhatItResolved) {
   const int lacking = (__builtin_cpu_supports("sse4.1") ? 0 : KRV_noSse41Kernels) |
                       (__builtin_cpu_supports("avx2") ? 0 : KRV_noAvx2Kernels);
   EXPECT_EQ(call.options.flags, 1 << 5 | KRV_reservedOptionFlag | lacking);
+}
+
+// A bitmap that reaches past an edge is moved, not clipped: all of it is drawn, at the place written back.
+TEST(Request, MovesEachOverlayInsideThePictureAndDrawsItThere) {
+  struct Case {
+    const char* what;
+    int32_t x, y;
+    uint32_t width, height;
+    int32_t placedX, placedY;
+  };
+  // The picture is 24 by 10 and no bitmap is square, so that a bound taken from the wrong side shows.
+  const Case cases[] = {
+      {"inside", 5, 2, 7, 3, 5, 2},
+      {"past the left edge", -3, 2, 7, 3, 0, 2},
+      {"past the top edge", 5, -1, 7, 3, 5, 0},
+      {"at the right edge", 17, 2, 7, 3, 17, 2},
+      {"past the right edge", 20, 2, 7, 3, 17, 2},
+      {"at the bottom edge", 5, 7, 7, 3, 5, 7},
+      {"past the bottom edge", 5, 9, 7, 3, 5, 7},
+      {"past the top right corner", 30, -4, 7, 3, 17, 0},
+      {"past the bottom left corner", -1, 12, 3, 7, 0, 3},
+      {"as wide as the picture", 3, 4, 24, 3, 0, 4},
+      {"as tall as the picture", 5, 1, 7, 10, 5, 0},
+  };
+  Frame source(YV24, 24, 10), destination(YV24, 24, 10), expected(YV24, 24, 10);
+  source.PaintNoise(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> pixels(c.width * c.height);
+    std::iota(pixels.begin(), pixels.end(), uint8_t{1});  // no 0, which would leave its sample as it was
+    Call call = CallFor(destination.FillWithNoise(2), source);
+    call.Overlay() = {nullptr, KRV_OVERLAY_COPY, 0, pixels.data(), c.x, c.y, c.width, c.height};
+    ASSERT_EQ(call.On(Context()), KRV_OK);
+    EXPECT_EQ(std::pair(call.overlay.x, call.overlay.y), std::pair(c.placedX, c.placedY));
+
+    expected.Paint([&](int component, uint32_t x, uint32_t y) {
+      const int32_t column = static_cast<int32_t>(x) - c.placedX, line = static_cast<int32_t>(y) - c.placedY;
+      const bool under = column >= 0 && std::cmp_less(column, c.width) && line >= 0 && std::cmp_less(line, c.height);
+      if (!under) return source.Sample(component, x, y);
+      return component == 0 ? pixels[line * c.width + column] : 128.0;  // the chroma beneath is made neutral
+    });
+    EXPECT_EQ(destination.Bytes(), expected.Bytes());
+    EXPECT_TRUE(destination.CanariesIntact());
+  }
 }
 
 TEST(Request, IsNotMistakenForTheCutOrFlippedOneBeforeIt) {

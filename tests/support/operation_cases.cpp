@@ -158,6 +158,75 @@ void AddColourMatrices(Cases& cases) {
   }
 }
 
+// A matrix with its offsets at 8 bits, stated as no pair of colourimetries would give it.
+struct StatedMatrix {
+  Matrix coefficients;
+  Colour<int32_t> offset;
+};
+
+// Every plane has an offset of its own, so that a kernel that takes another plane's shows. Luma that passes through
+// has none, as in every YUV matrix.
+constexpr Colour<int32_t> kOwnOffsets{16, 128, 200};
+constexpr Colour<int32_t> kOwnChromaOffsets{0, 128, 200};
+
+const StatedMatrix kStatedMatrices[] = {
+    // Each term alone, so that a coefficient put to another input or output shows.
+    {{{{1.25F, 0, 0}, {0, 0, 0}, {0, 0, 0}}}, kOwnOffsets},
+    {{{{0, 0.75F, 0}, {0, 0, 0}, {0, 0, 0}}}, kOwnOffsets},
+    {{{{0, 0, 0.75F}, {0, 0, 0}, {0, 0, 0}}}, kOwnOffsets},
+    {{{{0, 0, 0}, {0.75F, 0, 0}, {0, 0, 0}}}, kOwnOffsets},
+    {{{{0, 0, 0}, {0, 1.25F, 0}, {0, 0, 0}}}, kOwnOffsets},
+    {{{{0, 0, 0}, {0, 0, 0.75F}, {0, 0, 0}}}, kOwnOffsets},
+    {{{{0, 0, 0}, {0, 0, 0}, {0.75F, 0, 0}}}, kOwnOffsets},
+    {{{{0, 0, 0}, {0, 0, 0}, {0, 0.75F, 0}}}, kOwnOffsets},
+    {{{{0, 0, 0}, {0, 0, 0}, {0, 0, 1.25F}}}, kOwnOffsets},
+    // All nine at once, of both signs.
+    {{{{0.9F, -0.3F, 0.45F}, {0.2F, 1.1F, -0.6F}, {-0.35F, 0.15F, 0.8F}}}, kOwnOffsets},
+    // Luma that only passes through, which the kernels may add unmultiplied, and luma that also feeds one chroma row.
+    {{{{1, 0.3F, -0.2F}, {0, 0.9F, 0.1F}, {0, -0.25F, 1.05F}}}, kOwnChromaOffsets},
+    {{{{1, 0.3F, -0.2F}, {0.1F, 0.9F, 0.1F}, {0, -0.25F, 1.05F}}}, kOwnChromaOffsets},
+    {{{{1, 0.3F, -0.2F}, {0, 0.9F, 0.1F}, {-0.1F, -0.25F, 1.05F}}}, kOwnChromaOffsets},
+    // Chroma that passes into luma, which is not luma passing.
+    {{{{0.5F, 1, 0}, {0.3F, 0, 0.9F}, {-0.2F, 0, 1.1F}}}, kOwnChromaOffsets},
+    {{{{0.5F, 0, 1}, {0.3F, 0.9F, 0}, {-0.2F, 1.1F, 0}}}, kOwnChromaOffsets},
+};
+
+// As the stage's own set-up does it, from the matrix on.
+Status SetupStatedMatrix(StageNode& node, const StatedMatrix& matrix, int32_t depth, Lane lane) {
+  KRV_TRY(InitStageNode(node, kSystemAllocator, {.lane = Lane::Float}));
+  auto* params = AttachParams<MatrixStageRowParams>(node.tailPass, kSystemAllocator);
+  if (params == nullptr) return Status::OutOfMemory;
+  for (int a = 0; a < kColourComponents; ++a) {
+    params->offset[a] = matrix.offset[a] << (depth - kMinDepth);
+    params->minimum[a] = 0;
+    params->maximum[a] = MaxCode(depth);
+  }
+  params->coefficients = matrix.coefficients;
+  params->depth = depth;
+  params->fixed = MatrixToFixedPoint(params->coefficients, depth);
+  ChooseMatrixLane(node, *params, lane == Lane::Float);
+  return AttachMatrixKernelParams(node, kSystemAllocator, *params);
+}
+
+void AddStatedMatrices(Cases& cases) {
+  for (int32_t index = 0; index < std::ssize(kStatedMatrices); ++index) {
+    for (const int32_t depth : {kMinDepth, kMaxDepth}) {
+      for (const Lane lane : {Lane::Fixed, Lane::Float}) {
+        const auto setUp = [=](StageNode& node, int32_t /*count*/) {
+          return SetupStatedMatrix(node, kStatedMatrices[index], depth, lane);
+        };
+        Add(cases, AtDepth(kOpColourMatrix, depth),
+            {.subject = "colour_matrix",
+             .variant = Describe({{"stated", index}, {"depth", depth}}),
+             .lane = lane,
+             .setUp = setUp,
+             .operands = ColourPlanes(depth),
+             .allowed = lane == Lane::Float ? SummedInAnotherOrder() : Difference{}});
+      }
+    }
+  }
+}
+
 void AddBrightnessAndSharpen(Cases& cases, int32_t depth) {
   for (const int32_t value : {-7, -100, 1, 100}) {
     Add(cases, AtDepth(kOpBrightness, depth),
@@ -277,6 +346,7 @@ std::vector<KernelCase> OperationCases() {
   Cases cases;
   AddLevelMaps(cases);
   AddColourMatrices(cases);
+  AddStatedMatrices(cases);
   AddSimpleResampling(cases);
   for (const int32_t depth : {8, 10, 16}) {
     AddBrightnessAndSharpen(cases, depth);
