@@ -351,8 +351,8 @@ KRV_API KRVContext* KRV_Create(KRVLookupFunction lookup);
 KRV_API void KRV_Destroy(KRVContext* context);
 
 /* Fill a descriptor with the defaults and the given frame, bringing the planes into the library's order.
- * Return a KRVStatus: KRV_INVALID_ARGUMENT for a null pointer, for an unknown FourCC, which leaves the defaults with
- * KRV_NO_FORMAT, or for a BufferLayout of more than four planes. */
+ * Return a KRVStatus: KRV_INVALID_ARGUMENT for a null pointer, for an unknown FourCC (`format` is then KRV_NO_FORMAT),
+ * or for a BufferLayout of more than four planes. */
 KRV_API int32_t KRV_InitFrame(FrameDescriptor* descriptor, const FrameRecord* record);
 KRV_API int32_t KRV_InitFrameBuffer(FrameDescriptor* descriptor, uint8_t* base, const BufferLayout* layout);
 
