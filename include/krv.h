@@ -29,7 +29,7 @@ extern "C" {
 enum KRVStatus {
   KRV_OK = 0,
   KRV_OUT_OF_MEMORY = 1,    /* an allocation failed or a thread could not be started */
-  KRV_INVALID_ARGUMENT = 2, /* a null pointer, an unknown format, or a field outside its range */
+  KRV_INVALID_ARGUMENT = 2, /* a null pointer, an unknown format, a field outside its range, or fields that clash */
   KRV_UNSUPPORTED = 3       /* the request is well formed, but no chain of conversions serves it */
 };
 
@@ -37,10 +37,13 @@ enum KRVStatus {
  *
  * A format's FourCC is its name unless the comment gives another. Bytes and words are listed from the lowest address,
  * bit fields of a word from the high end down. Words are little-endian unless stated. A sample of 9 to 16 bits takes
- * one 16-bit word and lies in its low bits unless stated. Width and height must be multiples of the subsampling.
+ * one 16-bit word and lies in its low bits unless stated; keep the bits above it zero. Width and height must be
+ * multiples of the subsampling.
  *
- * Where the source has no alpha, alpha is written opaque. Padding is written 0 and never read. A border is the
- * exception: there both may hold the black level.
+ * Alpha is kept among BGRA, ARGB, AYUV and VUYA, and into the source's own format, where nothing but the layout changes
+ * (a flip or line swap aside); everywhere else it is written opaque. Padding is never read. It is written 0, except
+ * where a frame is only copied into its own format: then it is copied too. A border is the exception: there alpha and
+ * padding may hold the black level.
  */
 typedef enum KRVFormat {
   /* Packed YUV 4:4:4. */
@@ -55,7 +58,7 @@ typedef enum KRVFormat {
   YUY2 = 5,  /* bytes Y0, U, Y1, V; also "YUYV"; "YuYv" declares limited range */
   YVYU = 6,  /* bytes Y0, V, Y1, U */
   VYUY = 7,  /* bytes V, Y0, U, Y1 */
-  Y210 = 8,  /* 16-bit words Y0, U, Y1, V, each with 10 bits at its top */
+  Y210 = 8,  /* 16-bit words Y0, U, Y1, V, each with 10 bits at its top; a plain copy from Y216 keeps the low 6 bits */
   Y216 = 9,  /* 16-bit words Y0, U, Y1, V */
   v216 = 78, /* 16-bit words U, Y0, V, Y1 */
   v210 = 10, /* 16 bytes for every started 6 pixels: 32-bit words 0:2 V0:10 Y0:10 U0:10, then likewise Y2 U1 Y1,
@@ -124,7 +127,8 @@ typedef enum KRVFormat {
   /* Packed RGB. */
   BGRA = 43,  /* bytes B, G, R, A; "R32C" declares limited range */
   ARGB = 44,  /* bytes A, R, G, B; "argb" declares limited range */
-  RGBA = 67,  /* bytes R, G, B and a fourth that is never read: written 0 when repacking RGB, 255 straight from YUV */
+  RGBA = 67,  /* bytes R, G, B, and a fourth that is never read: 255 where the last step is the matrix from 8-bit YUV,
+                 GRAY or Y32F, copied where an RGBA frame is only copied, and 0 on every other route */
   BGR4 = 49,  /* bytes B, G, R, padding */
   RGB3 = 47,  /* bytes R, G, B */
   BGR3 = 48,  /* bytes B, G, R; "R24C" declares limited range */
@@ -134,7 +138,8 @@ typedef enum KRVFormat {
   AB10 = 66,  /* 32-bit word R:10 G:10 B:10 A:2 */
   DPX10 = 70, /* 'D', 'P', 'X', 10: big-endian 32-bit word B:10 G:10 R:10 0:2 */
   b64a = 72,  /* 16-bit words B, G, R, A */
-  Format71 = 71, /* no FourCC of its own: big-endian 16-bit words A, R, G, B */
+  Format71 = 71, /* big-endian 16-bit words A, R, G, B; no FourCC of its own: KRV_GetFourCCFromKRVFormat gives it
+                    'b64a', which the initialisers read as b64a, so set `format` after them */
   B32F = 54,     /* floats B, G, R, A from 0 to 1; converted at 8 bits */
 
   /* Planar RGB with the planes R, G, B. */
@@ -164,7 +169,8 @@ typedef enum KRVFormat {
   KRV_NO_FORMAT = 100 /* stands for a FourCC that the library does not know */
 } KRVFormat;
 
-/* Values of FrameDescriptor.primaries. Any other value means BT.709. */
+/* Values of FrameDescriptor.primaries. Any other value stands for BT.709's chromaticities, but remains an id of its
+ * own: beside a frame with another id it sends the picture through the colour matrix at 4:4:4. */
 enum PrimariesId {
   KRV_PRIMARIES_BT709 = 0,
   KRV_PRIMARIES_BT470M = 1, /* with illuminant C */
@@ -177,7 +183,8 @@ enum PrimariesId {
   KRV_PRIMARIES_EBU3213 = 8
 };
 
-/* Values of FrameDescriptor.matrix, with their Kr and Kb. Any other value means BT.709. */
+/* Values of FrameDescriptor.matrix, with their Kr and Kb. Any other value stands for BT.709's weights, but remains an
+ * id of its own: beside a frame with another id it sends the picture through the colour matrix at 4:4:4. */
 enum MatrixId {
   KRV_MATRIX_BT709 = 0,     /* 0.2126, 0.0722 */
   KRV_MATRIX_BT601 = 1,     /* 0.2991, 0.1145 */
@@ -249,26 +256,29 @@ typedef struct FrameDescriptor {
   uint32_t height;   /* rows: 1 to 2^30, a multiple of the vertical subsampling */
   int32_t stride[4]; /* bytes from one row to the next, at least a row's bytes in magnitude; negative: bottom-up */
   uint32_t reserved0;
-  void* plane[4];      /* first row of each plane, in the order Y, V, U or R, G, B or X, Y, Z; any alignment */
-  uint32_t extraLeft;  /* source only: columns in memory left of the picture to convert with it, a multiple of the */
-  uint32_t extraRight; /* subsampling and pixel group; on the right, a multiple of the subsampling; default 0 */
+  void* plane[4]; /* first row of each plane, in the order Y, V, U or R, G, B or X, Y, Z; any alignment */
+  /* Source only: columns in memory left and right of the picture to convert with it, as if `width` included them; on
+   * the left a multiple of the subsampling and the pixel group, on the right of the subsampling; default 0. The
+   * destination must be as wide as the widened picture, or the widened picture is resized into it. */
+  uint32_t extraLeft;
+  uint32_t extraRight;
   uint64_t reserved1;
   uint32_t primaries;       /* a PrimariesId; default BT.709 */
   float customPrimaries[8]; /* xR, yR, xG, yG, xB, yB, xW, yW, each 0 to 1; read with KRV_PRIMARIES_CUSTOM */
-  uint32_t transfer;        /* a TransferId, 0 to 9 but not 6; only compared with the other side's; default 0 */
-  uint32_t matrix;          /* a MatrixId; default BT.709 */
-  float kr;                 /* luma weight of red, 0 to 1; read with KRV_MATRIX_CUSTOM */
-  float kb;                 /* likewise of blue */
-  float lumaSiting[4];      /* sample offsets for KRV_customSiting: vertical, horizontal and two that are unused; */
-  float chromaSiting[4];    /* each -0.5 to 0.5; default 0.5 */
-  uint32_t flags;           /* KRVFrameFlags; default progressive and full range */
+  uint32_t transfer;   /* an id, 0 to 9; 6 and values above 9 mean 0; only compared with the other side's; default 0 */
+  uint32_t matrix;     /* a MatrixId; default BT.709 */
+  float kr;            /* luma weight of red, 0 to 1; read with KRV_MATRIX_CUSTOM */
+  float kb;            /* likewise of blue; where a matrix needs them, kr + kb = 1 is refused */
+  float lumaSiting[4]; /* sample offsets for KRV_customSiting: vertical, horizontal and two that are unused; */
+  float chromaSiting[4]; /* each -0.5 to 0.5, checked with or without the flag, the unused ones too; default 0.5 */
+  uint32_t flags;        /* KRVFrameFlags; default progressive and full range */
   uint8_t reserved2[2560];
 } FrameDescriptor;
 
 /* Values of OverlayBitmap.mode. */
 enum KRVOverlayMode {
   KRV_OVERLAY_BLEND = 0, /* the bitmap holds the opacity */
-  KRV_OVERLAY_COPY = 1   /* every value but 0 replaces the picture's luma */
+  KRV_OVERLAY_COPY = 1   /* every value but 0 replaces the picture's luma, shifted to its depth */
 };
 
 /* An 8-bit bitmap drawn onto the source picture before it is resized; one node of a list. */
@@ -277,7 +287,7 @@ typedef struct OverlayBitmap {
   uint32_t mode;              /* a KRVOverlayMode */
   uint32_t reserved;
   const uint8_t* pixels; /* `height` rows of `width` bytes, without padding */
-  int32_t x;             /* left column in the source picture */
+  int32_t x;             /* left column in the source picture, counted from its first column of extraLeft */
   int32_t y;             /* top row in the source picture */
   uint32_t width;        /* at most the source's width */
   uint32_t height;       /* at most the source's height */
@@ -287,18 +297,28 @@ typedef struct OverlayBitmap {
 typedef struct TransformOptions {
   uint16_t flags; /* KRVOptionFlags */
   uint16_t reserved0;
-  uint32_t window;               /* a KRVWindow, for chroma resampling; resizing always uses Lanczos-3 */
-  uint32_t verticalFilterMode;   /* 0 none; 1 blur vertically; 2 keep the even field; 3 keep the odd field */
+  uint32_t window; /* a KRVWindow, for chroma resampling and verticalFilterMode but 1; resizing always uses Lanczos-3 */
+  /* 0 none; 1 blur vertically; 2 keep the even field; 3 keep the odd field; any other: as 1, but with `window` */
+  uint32_t verticalFilterMode;
+  /* Brightness, sharpening and overlays give KRV_UNSUPPORTED where the source, whatever the destination, is planar RGB,
+   * AR10, AB10, b64a, Format71, or X'Y'Z' other than XYZ8. */
   int32_t brightness;            /* -100 to 100, clamped; 0 none */
   uint32_t upsampleUnevenChroma; /* not 0: 4:2:2, 4:1:1 and the like pass through 4:4:4 */
   uint32_t reserved1;
-  uint32_t flip;               /* not 0: the picture is written upside down */
-  int32_t threads;             /* at most so many, the caller included; below 1: one for each processor */
-  int32_t sharpen;             /* -100 (soften) to 100, clamped; 0 none */
-  uint32_t xyzRgbCurve;        /* the RGB curve when converting to or from X'Y'Z': 0 sRGB, else a power of 2.2 */
-  uint32_t whiteLuminanceMode; /* 0: X'Y'Z' reference white is 48 cd/m2; 2: it is whiteLuminance; 1 is refused */
-  float whiteLuminance;        /* cd/m2, finite and not negative */
-  uint32_t borderLeft;         /* destination pixels to paint black; the picture fills the rectangle inside */
+  uint32_t flip; /* not 0: the picture is written upside down */
+  /* At most so many threads, the caller included, and at most 128, fewer for a picture of few rows; below 1, one for
+   * each processor that the thread calling KRV_Create may run on (its affinity mask). */
+  int32_t threads;
+  int32_t sharpen;      /* -100 (soften) to 100, clamped; 0 none */
+  uint32_t xyzRgbCurve; /* the RGB curve when converting to or from X'Y'Z': 0 sRGB, else a power of 2.2 */
+  /* 0: X'Y'Z' reference white is 48 cd/m2; 1 is refused in every conversion; 2 or any other: it is whiteLuminance */
+  uint32_t whiteLuminanceMode;
+  float whiteLuminance; /* cd/m2; refused when negative or not finite under a mode but 0, between X'Y'Z' and another
+                           family */
+  /* Destination pixels to paint black. The picture fills the rectangle inside, which must start and end on a chroma
+   * sample and a pixel group. v210 counts in the 128-byte blocks of 48 pixels that its rows customarily take: the
+   * rectangle starts on one, and ends on one unless borderRight is 0. */
+  uint32_t borderLeft;
   uint32_t borderTop;
   uint32_t borderRight;
   uint32_t borderBottom;
@@ -331,7 +351,8 @@ KRV_API KRVContext* KRV_Create(KRVLookupFunction lookup);
 KRV_API void KRV_Destroy(KRVContext* context);
 
 /* Fill a descriptor with the defaults and the given frame, bringing the planes into the library's order.
- * Return a KRVStatus: KRV_INVALID_ARGUMENT for a null pointer, an unknown FourCC or more than four planes. */
+ * Return a KRVStatus: KRV_INVALID_ARGUMENT for a null pointer, for an unknown FourCC (`format` is then KRV_NO_FORMAT),
+ * or for a BufferLayout of more than four planes. */
 KRV_API int32_t KRV_InitFrame(FrameDescriptor* descriptor, const FrameRecord* record);
 KRV_API int32_t KRV_InitFrameBuffer(FrameDescriptor* descriptor, uint8_t* base, const BufferLayout* layout);
 
@@ -340,20 +361,22 @@ KRV_API int32_t KRV_InitFrameBuffer(FrameDescriptor* descriptor, uint8_t* base, 
  * Only the bytes of the source's rows are read and only the bytes of the destination's rows are written. The picture
  * does not depend on threads, alignment, strides or earlier calls. A call that repeats the last one with other plane
  * addresses of the same 16-byte alignment allocates nothing, unless it has a border or a flip. A destination whose
- * planes and strides are multiples of 16 is written past the cache, and slowly if its planes all lie at one offset
- * within a 4 KiB page: give them offsets some cache lines apart.
+ * planes and strides are multiples of 16 is written past the cache, and on some processors slowly if its planes all
+ * lie at one offset within a 4 KiB page (three times as slowly on an AMD EPYC, no slower on an Intel Xeon): give them
+ * offsets some cache lines apart.
  *
  * The call writes back into the host's records, some of it even when it then fails:
  *   - options->flags gains the "no" bit of every level that the processor lacks, and KRV_reservedOptionFlag;
  *   - both descriptors receive the kr, kb and customPrimaries that their ids stand for; an invalid transfer becomes 0;
- *   - x and y of each overlay are moved so that the bitmap lies inside the source picture;
- *   - the source's width and planes grow to include extraLeft and extraRight. Restore them before the next call.
+ *   - x and y of each overlay are moved so that the bitmap lies within the source's width and height;
+ *   - on success, the source's width and planes grow to include extraLeft and extraRight. Restore them before the next
+ *     call.
  */
 KRV_API int32_t KRV_Transform(KRVContext* context, FrameDescriptor* destination, FrameDescriptor* source,
                               TransformOptions* options);
 
 /* Returns the FourCC of a KRVFormat, or 0 for none. With `alias` not 0, returns the limited-range FourCC instead where
- * the format has one. */
+ * the format has one. Format71 gives 'b64a', which leads back to b64a, not to Format71. */
 KRV_API uint32_t KRV_GetFourCCFromKRVFormat(uint32_t format, int32_t alias);
 
 enum KRVExtension { KRV_EXTENSION_QUERY = 1 };
