@@ -40,10 +40,10 @@ enum KRVStatus {
  * one 16-bit word and lies in its low bits unless stated; keep the bits above it zero. Width and height must be
  * multiples of the subsampling.
  *
- * Alpha is kept among BGRA, ARGB, AYUV and VUYA, and into the source's own format, where nothing but the layout changes
- * (a flip or line swap aside); everywhere else it is written opaque. Padding is never read. It is written 0, except
- * where a frame is only copied into its own format: then it is copied too. A border is the exception: there alpha and
- * padding may hold the black level.
+ * Alpha is kept among BGRA, ARGB, AYUV and VUYA, and into the source's own format, where nothing but the format, the
+ * matrix or the order of rows changes; everywhere else it is written opaque. Padding is never read. It is written 0,
+ * except where a frame is only copied into its own format: then it is copied too. A border is the exception: there
+ * alpha and padding may hold the black level.
  */
 typedef enum KRVFormat {
   /* Packed YUV 4:4:4. */
@@ -127,8 +127,8 @@ typedef enum KRVFormat {
   /* Packed RGB. */
   BGRA = 43,  /* bytes B, G, R, A; "R32C" declares limited range */
   ARGB = 44,  /* bytes A, R, G, B; "argb" declares limited range */
-  RGBA = 67,  /* bytes R, G, B, and a fourth that is never read: 255 where the last step is the matrix from 8-bit YUV,
-                 GRAY or Y32F, copied where an RGBA frame is only copied, and 0 on every other route */
+  RGBA = 67,  /* bytes R, G, B, and a fourth that is read only to be kept where RGBA is copied into RGBA; it is written
+                 255 where the last step is the matrix from 8-bit YUV, GRAY or Y32F, and 0 on every other route */
   BGR4 = 49,  /* bytes B, G, R, padding */
   RGB3 = 47,  /* bytes R, G, B */
   BGR3 = 48,  /* bytes B, G, R; "R24C" declares limited range */
@@ -210,8 +210,10 @@ enum KRVFrameFlags {
    * destination. */
   KRV_progressive = 1 << 0,
   KRV_reservedFrameFlag = 1 << 1, /* set by the initialisers; has no effect */
-  /* Clear: 16 to 235, for chroma 240, scaled to the depth. Where one side of a change of range or depth is limited and
-   * one is deeper than 8 bits, black, white and neutral chroma (2^(depth - 1)) keep their places. */
+  /* Clear: 16 to 235, for chroma 240, scaled to the depth. A change of depth within one range shifts and does not fill
+   * (full 8-bit 255 becomes 10-bit 1020, limited 235 becomes 940), and narrowing rounds. A change of range takes black,
+   * luma white and neutral chroma (2^(depth - 1)) to their places, and spreads the codes between them evenly. Limited
+   * X'Y'Z' is the exception: its codes reach the curves as they are, so keep X'Y'Z' full range (see the guide). */
   KRV_fullRange = 1 << 2
 };
 
@@ -369,8 +371,8 @@ KRV_API int32_t KRV_InitFrameBuffer(FrameDescriptor* descriptor, uint8_t* base, 
  *   - options->flags gains the "no" bit of every level that the processor lacks, and KRV_reservedOptionFlag;
  *   - both descriptors receive the kr, kb and customPrimaries that their ids stand for; an invalid transfer becomes 0;
  *   - x and y of each overlay are moved so that the bitmap lies within the source's width and height;
- *   - on success, the source's width and planes grow to include extraLeft and extraRight. Restore them before the next
- *     call.
+ *   - once the request has passed its checks, the source's width and planes grow to include extraLeft and extraRight,
+ *     also when the call then fails with status 1 or 3. Restore them before the next call.
  */
 KRV_API int32_t KRV_Transform(KRVContext* context, FrameDescriptor* destination, FrameDescriptor* source,
                               TransformOptions* options);
