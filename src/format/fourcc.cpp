@@ -59,6 +59,8 @@ const FourCCRow* FindFormat(uint32_t format, FourCCKind kind) {
 
 }  // namespace
 
+std::span<const FourCCRow> FourCCCatalogue() { return kCatalogue; }
+
 const FourCCRow* FindFourCC(uint32_t fourCC) {
   return FindRow([&](const FourCCRow& row) { return row.FourCC() == fourCC; });
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "format/format.h"
 
@@ -20,6 +21,9 @@ struct FourCCRow {
 
   constexpr uint32_t FourCC() const { return KRV_FOURCC(code[0], code[1], code[2], code[3]); }
 };
+
+// Every row, in the order in which the lookups search them.
+std::span<const FourCCRow> FourCCCatalogue();
 
 // Null for a code that is not in the catalogue.
 const FourCCRow* FindFourCC(uint32_t fourCC);
