@@ -190,32 +190,36 @@ TEST(FilterBank, RatioBanksHaveTheKnownTaps) {
   EXPECT_EQ(down.taps[0], (Taps{-1024, 9216, 9216, -1024}));
 }
 
-TEST(FilterBank, EveryWindowIdWeighsItsTapsByItsOwnFormula) {
+TEST(FilterBank, EveryWindowWeighsItsTapsByItsPublishedFormula) {
   struct Case {
-    uint32_t window;
+    WindowFunction window;
     const char* name;
     WindowFunction formula;
   };
+  const WindowFunction catmullRom = [](double x) { return Cubic(0, 0.5, x); };
   const Case cases[] = {
-      {KRV_WINDOW_CATMULL_ROM, "Catmull-Rom", [](double x) { return Cubic(0, 0.5, x); }},
-      {KRV_WINDOW_LANCZOS2, "Lanczos-2", [](double x) { return Lanczos(2, x); }},
-      {KRV_WINDOW_MITCHELL, "Mitchell", [](double x) { return Cubic(1.0 / 3, 1.0 / 3, x); }},
-      {KRV_WINDOW_QUADRATIC, "quadratic", Quadratic},
-      {KRV_WINDOW_GAUSS_NARROW, "narrow Gauss", [](double x) { return Gauss(std::numbers::sqrt2 / 2, x); }},
-      {KRV_WINDOW_GAUSS_WIDE, "wide Gauss", [](double x) { return Gauss(4.0 / 3, x); }},
-      {6, "Catmull-Rom", [](double x) { return Cubic(0, 0.5, x); }},
-      {UINT32_MAX, "Catmull-Rom", [](double x) { return Cubic(0, 0.5, x); }},
+      {SelectWindow(KRV_WINDOW_CATMULL_ROM), "Catmull-Rom", catmullRom},
+      {SelectWindow(KRV_WINDOW_LANCZOS2), "Lanczos-2", [](double x) { return Lanczos(2, x); }},
+      {SelectWindow(KRV_WINDOW_MITCHELL), "Mitchell", [](double x) { return Cubic(1.0 / 3, 1.0 / 3, x); }},
+      {SelectWindow(KRV_WINDOW_QUADRATIC), "quadratic", Quadratic},
+      {SelectWindow(KRV_WINDOW_GAUSS_NARROW), "narrow Gauss",
+       [](double x) { return Gauss(std::numbers::sqrt2 / 2, x); }},
+      {SelectWindow(KRV_WINDOW_GAUSS_WIDE), "wide Gauss", [](double x) { return Gauss(4.0 / 3, x); }},
+      {SelectWindow(6), "Catmull-Rom for the first unknown id", catmullRom},
+      {SelectWindow(UINT32_MAX), "Catmull-Rom for the last unknown id", catmullRom},
+      {WindowLanczos3, "Lanczos-3, which the scaler takes whatever the id", [](double x) { return Lanczos(3, x); }},
   };
-  // Four taps a sample apart, placed a quarter of the way between two samples and then on one: together they reach
+  // Six taps a sample apart, placed a quarter of the way between two samples and then on one: together they reach
   // both pieces of every piecewise window, the joint between them and the end of its support.
+  constexpr int kCount = 6;
   for (const Case& c : cases) {
-    for (const double x0 : {-1.25, -1.0}) {
-      std::array<double, 4> expected;
+    for (const double x0 : {-2.25, -2.0}) {
+      std::array<double, kCount> expected;
       for (size_t k = 0; k < expected.size(); ++k) expected[k] = c.formula(std::abs(x0 + static_cast<double>(k)));
       const double sum = std::accumulate(expected.begin(), expected.end(), 0.0);
-      const Weights weights = ComputePhaseTaps(4, SelectWindow(c.window), x0, 1, false).weights;
+      const Weights weights = ComputePhaseTaps(kCount, c.window, x0, 1, false).weights;
       for (size_t k = 0; k < expected.size(); ++k)
-        EXPECT_NEAR(weights[k], expected[k] / sum, 1e-6) << c.window << " " << c.name << " " << x0 << " " << k;
+        EXPECT_NEAR(weights[k], expected[k] / sum, 1e-6) << c.name << " " << x0 << " " << k;
     }
   }
 }
