@@ -90,8 +90,7 @@ TEST(ColourIds, EveryPrimariesIdWritesTheChromaticitiesOfItsStandard) {
       {KRV_PRIMARIES_BT2020, "ITU-R BT.2020", {0.708F, 0.292F, 0.170F, 0.797F, 0.131F, 0.046F, 0.3127F, 0.3290F}},
       {KRV_PRIMARIES_DCI_P3, "SMPTE RP 431-2", {0.680F, 0.320F, 0.265F, 0.690F, 0.150F, 0.060F, 0.314F, 0.351F}},
       {KRV_PRIMARIES_P3_D65, "SMPTE EG 432-1", {0.680F, 0.320F, 0.265F, 0.690F, 0.150F, 0.060F, 0.3127F, 0.3290F}},
-      // The set that ITU-T H.273 lists under this name, its code point 22. The EBU document's own primaries are
-      // those of BT.470 System B, G.
+      // The set that ITU-T H.273 lists under this name, as its code point 22.
       {KRV_PRIMARIES_EBU3213, "EBU Tech 3213-E", {0.630F, 0.340F, 0.295F, 0.605F, 0.155F, 0.077F, 0.3127F, 0.3290F}},
       {9, "ITU-R BT.709", {0.640F, 0.330F, 0.300F, 0.600F, 0.150F, 0.060F, 0.3127F, 0.3290F}},
       {UINT32_MAX, "ITU-R BT.709", {0.640F, 0.330F, 0.300F, 0.600F, 0.150F, 0.060F, 0.3127F, 0.3290F}},
