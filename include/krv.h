@@ -364,7 +364,7 @@ KRV_API int32_t KRV_InitFrameBuffer(FrameDescriptor* descriptor, uint8_t* base, 
  * does not depend on threads, alignment, strides or earlier calls. A call that repeats the last one with other plane
  * addresses of the same 16-byte alignment allocates nothing, unless it has a border or a flip. A destination whose
  * planes and strides are multiples of 16 is written past the cache, and on some processors slowly if its planes all
- * lie at one offset within a 4 KiB page (three times as slowly on an AMD EPYC, no slower on an Intel Xeon): give them
+ * lie at one offset within a 4 KiB page (over twice as slowly on an AMD EPYC, no slower on an Intel Xeon): give them
  * offsets some cache lines apart.
  *
  * The call writes back into the host's records, some of it even when it then fails:
