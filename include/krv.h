@@ -343,7 +343,8 @@ static_assert(offsetof(TransformOptions, borderLeft) == 48 && offsetof(Transform
  * contexts share nothing. */
 typedef struct KRVContext KRVContext;
 
-/* Given "malloc" or "free", returns the host's function of that kind, or null for the system's. */
+/* Given "malloc" or "free", returns the host's function of that kind, or null. Unless it gives both, the library uses
+ * the system's two. */
 typedef void* (*KRVLookupFunction)(const char* name);
 
 /* Returns a new context, or null when memory is short. `lookup` may be null. */
