@@ -40,10 +40,10 @@ enum KRVStatus {
  * one 16-bit word and lies in its low bits unless stated; keep the bits above it zero. Width and height must be
  * multiples of the subsampling.
  *
- * Alpha is kept among BGRA, ARGB, AYUV and VUYA, and into the source's own format, where nothing but the format, the
- * matrix or the order of rows changes; everywhere else it is written opaque. Padding is never read. It is written 0,
- * except where a frame is only copied into its own format: then it is copied too. A border is the exception: there
- * alpha and padding may hold the black level.
+ * Alpha is kept among BGRA, ARGB, AYUV and VUYA, and into the source's own format, where nothing changes but the
+ * format, the order of rows, or, between RGB and YUV, the matrix and primaries; everywhere else it is written opaque.
+ * Padding is never read. It is written 0, except where a frame is only copied into its own format: then it is copied
+ * too. A border is the exception: there alpha and padding may hold the black level.
  */
 typedef enum KRVFormat {
   /* Packed YUV 4:4:4. */
