@@ -212,7 +212,8 @@ enum KRVFrameFlags {
   KRV_reservedFrameFlag = 1 << 1, /* set by the initialisers; has no effect */
   /* Clear: 16 to 235, for chroma 240, scaled to the depth. A change of depth within one range shifts and does not fill
    * (full 8-bit 255 becomes 10-bit 1020, limited 235 becomes 940), and narrowing rounds. A change of range takes black,
-   * luma white and neutral chroma (2^(depth - 1)) to their places, and spreads the codes between them evenly. Limited
+   * white and neutral chroma (2^(depth - 1)) to their places and spreads the codes between them evenly, but where a
+   * side is deeper than 8 bits, full-range chroma takes 2^depth as its white (10-bit 1023 becomes limited 959). Limited
    * X'Y'Z' is the exception: its codes reach the curves as they are, so keep X'Y'Z' full range (see the guide). */
   KRV_fullRange = 1 << 2
 };
