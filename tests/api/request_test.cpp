@@ -26,16 +26,16 @@ Call CallFor(const Frame& destination, const Frame& source) {
   return {source.descriptor, destination.descriptor, Context::SingleThreaded(), {nullptr, 0, 0, kBitmap, 0, 0, 4, 4}};
 }
 
+void Move(FrameDescriptor& frame, int plane, ptrdiff_t bytes) {
+  frame.plane[plane] = static_cast<uint8_t*>(frame.plane[plane]) + bytes;
+}
+
 // Gives `left` and `right` of the frame's columns to the extra columns, the first plane moving `leftBytes` on.
 void ExtraColumns(FrameDescriptor& frame, uint32_t left, uint32_t right, ptrdiff_t leftBytes) {
   frame.width -= left + right;
   frame.extraLeft = left;
   frame.extraRight = right;
-  frame.plane[0] = static_cast<uint8_t*>(frame.plane[0]) + leftBytes;
-}
-
-void Move(FrameDescriptor& frame, int plane, ptrdiff_t bytes) {
-  frame.plane[plane] = static_cast<uint8_t*>(frame.plane[plane]) + bytes;
+  Move(frame, 0, leftBytes);
 }
 
 void CollinearPrimaries(FrameDescriptor& frame) {
