@@ -1,0 +1,555 @@
+// Stored digests of the results of a table of requests: every conversion family both ways, every change of range
+// and depth, and every option at more than one setting. The exact tests say why a result is right; these rows hold
+// every result, right or not yet checked, against any change that nobody meant.
+//
+// To add a row, add it to its group below, run scripts/digests, and commit the new lines of tests/api/digests.txt with
+// the row. A stored digest changes only on purpose, with the reason in the commit that changes it: scripts/digests
+// prints the rows whose digests it changed.
+#include "support/digest.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace krv::test {
+namespace {
+
+struct Size {
+  uint32_t width = 64, height = 16;
+};
+
+struct Call {
+  FrameDescriptor source, destination;
+  TransformOptions options;
+  std::array<OverlayBitmap, 2> overlays;
+
+  // Adds a bitmap of the given size to the list, at (x, y).
+  void Overlay(uint32_t mode, int32_t x, int32_t y, uint32_t width, uint32_t height);
+};
+
+using Change = std::function<void(Call&)>;
+
+struct Row {
+  std::string name;
+  KRVFormat from, to;
+  Change change;
+  Size sourceSize, destinationSize;
+  uint32_t extraLeft = 0, extraRight = 0;  // columns of the source beside its picture
+  // The route passes a step where kernels and scalar rows may part, so that each level has digests of its own.
+  bool levelsPart = false;
+};
+
+// Values 0 to 255 in rows of 16, 0 and 255 among them.
+const std::array<uint8_t, 256>& Bitmap() {
+  static const std::array<uint8_t, 256> pixels = [] {
+    std::array<uint8_t, 256> values{};
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<uint8_t>(i * 97 % 256);
+    return values;
+  }();
+  return pixels;
+}
+
+void Call::Overlay(uint32_t mode, int32_t x, int32_t y, uint32_t width, uint32_t height) {
+  OverlayBitmap* free = options.overlays == nullptr ? &overlays[0] : &overlays[1];
+  *free = {options.overlays, mode, 0, Bitmap().data(), x, y, width, height};
+  options.overlays = free;
+}
+
+Change All(std::initializer_list<Change> changes) {
+  return [list = std::vector<Change>(changes)](Call& c) {
+    for (const Change& change : list) change(c);
+  };
+}
+
+const Change kNothing = [](Call&) {};
+const Change kLimitedSource = [](Call& c) { c.source.flags &= ~KRV_fullRange; };
+const Change kLimitedDestination = [](Call& c) { c.destination.flags &= ~KRV_fullRange; };
+const Change kLimited = All({kLimitedSource, kLimitedDestination});
+const Change kFloat = [](Call& c) { c.options.flags |= KRV_preferFloat; };
+
+std::string NameOf(KRVFormat format) { return ModelOf(format).Name(); }
+
+Row Pair(KRVFormat from, KRVFormat to, const std::string& what = "", Change change = kNothing) {
+  Row row;
+  row.name = NameOf(from) + ">" + NameOf(to) + (what.empty() ? "" : " " + what);
+  row.from = from, row.to = to, row.change = std::move(change);
+  return row;
+}
+
+Row Resized(Row row, Size source, Size destination) {
+  row.sourceSize = source;
+  row.destinationSize = destination;
+  return row;
+}
+
+// The planar formats that the others unpack into, by family and depth.
+KRVFormat Hub(const ModelFormat& model) {
+  const int depth = std::max(model.depth, 8);
+  static constexpr KRVFormat kYuv[] = {YV24, W409, W410, W411, W412, W413, W414, W415, W416};
+  static constexpr KRVFormat kRgb[] = {R24P, R27P, R30P, R33P, R36P, R39P, R42P, R45P, R48P};
+  static constexpr KRVFormat kXyz[] = {PXY8, PXY9, PXY10, PXY11, PXY12, PXY13, PXY14, PXY15, PXY16};
+  switch (model.space) {
+    case Space::Yuv:
+      return kYuv[depth - 8];
+    case Space::Rgb:
+      return kRgb[depth - 8];
+    case Space::Xyz:
+      return kXyz[depth - 8];
+  }
+  return KRV_NO_FORMAT;
+}
+
+// Every format into the planar format of its family and depth, and back; those formats into themselves; and the
+// packed routes that the table serves directly.
+void AddRepacking(std::vector<Row>& rows) {
+  for (const ModelFormat& model : ModelFormats()) {
+    const KRVFormat hub = Hub(model);
+    rows.push_back(Pair(model.id, hub));
+    if (hub != model.id) rows.push_back(Pair(hub, model.id));
+  }
+  const std::pair<KRVFormat, KRVFormat> direct[] = {
+      {BGRA, ARGB}, {ARGB, BGRA}, {BGR3, BGRA},     {BGRA, RGB3},     {BGRA, BGR4},    {BGR4, BGR4},    {RGBA, RGBA},
+      {RGBA, BGRA}, {R565, R555}, {b64a, Format71}, {Format71, b64a}, {AR10, AB10},    {AB10, DPX10},   {DPX10, DPX10},
+      {NV12, YV12}, {YV12, NV21}, {NV24, YV24},     {P010, W010},     {P216, Fmt210P}, {UYVY, YV16},    {YUY2, UYVY},
+      {YVYU, VYUY}, {v210, W210}, {v210, v210},     {W210, v210},     {Y210, Y216},    {Y216, Y210},    {v216, Y216},
+      {Y410, Y410}, {Y410, Y416}, {VUYA, AYUV},     {AYUV, VUYA},     {Y41P, Fmt411P}, {CLJR, Fmt411P}, {Y211, Fmt211P},
+      {GRAY, Y16},  {Y16, GRAY},  {XYZ8, XYZ12},    {XYZ12, XYZ8},    {Y32F, Y416},    {B32F, BGRA}};
+  for (const auto& [from, to] : direct) rows.push_back(Pair(from, to, "direct"));
+}
+
+// RGB and YUV of several layouts and depths, both ways, in both lanes and both ranges.
+void AddMatrices(std::vector<Row>& rows) {
+  const std::pair<KRVFormat, KRVFormat> pairs[] = {{BGRA, YV24}, {BGRA, YV12}, {RGB3, NV12}, {R24P, YV24}, {R24P, UYVY},
+                                                   {R30P, W410}, {R36P, W212}, {R48P, W416}, {AR10, W010}, {b64a, Y416},
+                                                   {R565, VUYA}, {B32F, YV24}, {BGRA, Y32F}, {DPX10, v210}};
+  for (const auto& [rgb, yuv] : pairs) {
+    for (const auto& [from, to] : {std::pair(rgb, yuv), std::pair(yuv, rgb)}) {
+      rows.push_back(Pair(from, to, "fixed"));
+      rows.push_back(Pair(from, to, "float", kFloat));
+      rows.push_back(Pair(from, to, "fixed limited", kLimited));
+      rows.push_back(Pair(from, to, "float limited", All({kFloat, kLimited})));
+    }
+  }
+  for (const auto& [from, to] : {std::pair(BGRA, YV24), std::pair(YV24, BGRA), std::pair(R30P, W410),
+                                 std::pair(W410, R30P), std::pair(R24P, YV12), std::pair(YV12, R24P)}) {
+    rows.push_back(Pair(from, to, "full to limited", kLimitedDestination));
+    rows.push_back(Pair(from, to, "limited to full", kLimitedSource));
+  }
+}
+
+// RGB and YUV to and from X'Y'Z' at 8 to 16 bits, with both curves and other white luminances.
+void AddXyz(std::vector<Row>& rows) {
+  const auto curve22 = [](Call& c) { c.options.xyzRgbCurve = 1; };
+  const auto luminance = [](float candelas) {
+    return [candelas](Call& c) { c.options.whiteLuminanceMode = 2, c.options.whiteLuminance = candelas; };
+  };
+  const std::pair<KRVFormat, KRVFormat> pairs[] = {
+      {BGRA, XYZ8},  {R24P, PXY8},  {R30P, PXY10}, {R36P, XYZ12}, {R48P, PXY16}, {YV24, PXY8}, {YV12, XYZ12},
+      {W410, PXY10}, {W412, PXY12}, {W416, PXY16}, {YV24, XYZ12}, {B32F, PXY12}, {UYVY, PXY8}, {BGRA, PXY16}};
+  for (const auto& [other, xyz] : pairs) {
+    for (const auto& [from, to] : {std::pair(other, xyz), std::pair(xyz, other)}) {
+      rows.push_back(Pair(from, to, "sRGB"));
+      rows.push_back(Pair(from, to, "power 2.2", curve22));
+    }
+  }
+  for (const auto& [other, xyz] : {std::pair(BGRA, XYZ8), std::pair(W410, PXY10), std::pair(R48P, PXY16)}) {
+    for (const auto& [from, to] : {std::pair(other, xyz), std::pair(xyz, other)}) {
+      rows.push_back(Pair(from, to, "white 100", luminance(100)));
+      rows.push_back(Pair(from, to, "white 20 power 2.2", All({luminance(20), curve22})));
+      rows.push_back(Pair(from, to, "white 0 mode 3", [](Call& c) { c.options.whiteLuminanceMode = 3; }));
+    }
+  }
+  for (const auto& [other, xyz] : {std::pair(BGRA, XYZ8), std::pair(YV24, PXY8), std::pair(YV24, PXY12),
+                                   std::pair(BGRA, XYZ12), std::pair(W410, XYZ8)}) {
+    for (const auto& [from, to] : {std::pair(other, xyz), std::pair(xyz, other)}) {
+      rows.push_back(Pair(from, to, "float", kFloat));
+      const bool limitedOther = from == other;
+      rows.push_back(Pair(from, to, "limited non-X'Y'Z'", limitedOther ? kLimitedSource : kLimitedDestination));
+      rows.push_back(Pair(from, to, "limited X'Y'Z'", limitedOther ? kLimitedDestination : kLimitedSource));
+    }
+  }
+  rows.push_back(Pair(XYZ8, PXY16, "same family"));
+  rows.push_back(Pair(PXY12, PXY8, "limited to full", kLimitedSource));
+}
+
+// Every pair of depths from 8 to 16 bits in all four combinations of ranges, through 4:4:4 planes of luma and chroma.
+void AddRangesAndDepths(std::vector<Row>& rows) {
+  static constexpr KRVFormat kByDepth[] = {YV24, W409, W410, W411, W412, W413, W414, W415, W416};
+  struct Ranges {
+    const char* what;
+    Change change;
+    bool differ;
+  };
+  const Ranges ranges[] = {{"full to full", kNothing, false},
+                           {"limited to limited", kLimited, false},
+                           {"full to limited", kLimitedDestination, true},
+                           {"limited to full", kLimitedSource, true}};
+  for (const KRVFormat from : kByDepth) {
+    for (const KRVFormat to : kByDepth) {
+      for (const Ranges& r : ranges) {
+        if (from != to || r.differ) rows.push_back(Pair(from, to, r.what, r.change));
+      }
+    }
+  }
+  const std::pair<KRVFormat, KRVFormat> packed[] = {{BGRA, BGRA}, {UYVY, UYVY}, {GRAY, Y10},  {Y10, GRAY},
+                                                    {v210, UYVY}, {RGB3, R48P}, {P016, NV12}, {R555, R30P}};
+  for (const auto& [from, to] : packed) {
+    rows.push_back(Pair(from, to, "full to limited", kLimitedDestination));
+    rows.push_back(Pair(from, to, "limited to full", kLimitedSource));
+  }
+}
+
+// Brightness, sharpening and overlays at several strengths, on 8-bit and deep YUV and on RGB taken there and back.
+void AddEditing(std::vector<Row>& rows) {
+  const auto brightness = [](int32_t value) { return [value](Call& c) { c.options.brightness = value; }; };
+  const auto sharpen = [](int32_t value) { return [value](Call& c) { c.options.sharpen = value; }; };
+  for (const int32_t value : {-150, -100, -30, 45, 100, 150}) {
+    rows.push_back(Pair(YV12, YV12, "brightness " + std::to_string(value), brightness(value)));
+    rows.push_back(Pair(YV12, YV12, "sharpen " + std::to_string(value), sharpen(value)));
+  }
+  const std::pair<KRVFormat, KRVFormat> routes[] = {{W410, W410}, {W216, W216}, {BGRA, BGRA}, {UYVY, YV12},
+                                                    {NV12, BGRA}, {XYZ8, XYZ8}, {Y416, W416}};
+  for (const auto& [from, to] : routes) {
+    for (const int32_t value : {-60, 70}) {
+      rows.push_back(Pair(from, to, "brightness " + std::to_string(value), brightness(value)));
+      rows.push_back(Pair(from, to, "sharpen " + std::to_string(value), sharpen(value)));
+    }
+    rows.push_back(Pair(from, to, "sharpen 40 limited", All({sharpen(40), kLimited})));
+    rows.push_back(Pair(from, to, "brightness 40 sharpen -40", All({brightness(40), sharpen(-40)})));
+  }
+  const std::pair<KRVFormat, KRVFormat> overlaid[] = {{YV12, YV12}, {W410, W410}, {UYVY, UYVY}, {Y211, Y211},
+                                                      {BGRA, BGRA}, {YV16, BGRA}, {W016, P016}, {GRAY, GRAY}};
+  for (const auto& [from, to] : overlaid) {
+    for (const uint32_t mode : {KRV_OVERLAY_BLEND, KRV_OVERLAY_COPY}) {
+      const std::string what = mode == KRV_OVERLAY_BLEND ? "blend" : "copy";
+      rows.push_back(Pair(from, to, what, [mode](Call& c) { c.Overlay(mode, 5, 3, 16, 9); }));
+      rows.push_back(
+          Pair(from, to, what + " limited", All({kLimited, [mode](Call& c) { c.Overlay(mode, 0, 0, 16, 16); }})));
+    }
+    rows.push_back(Pair(from, to, "blend and copy past the edges", [](Call& c) {
+      c.Overlay(KRV_OVERLAY_BLEND, -4, 10, 16, 8);
+      c.Overlay(KRV_OVERLAY_COPY, 60, -3, 12, 5);
+    }));
+  }
+  rows.push_back(Resized(
+      Pair(YV12, YV12, "blend then resize", [](Call& c) { c.Overlay(KRV_OVERLAY_BLEND, 7, 1, 9, 7); }), {}, {96, 24}));
+}
+
+// Chroma resampling with every window, and the vertical filter's modes.
+void AddFilters(std::vector<Row>& rows) {
+  const std::pair<KRVFormat, KRVFormat> routes[] = {{YV12, YV24},    {YV24, YV12},    {YV12, YVU9}, {YVU9, YV12},
+                                                    {YV16, Fmt411P}, {Fmt410P, YV16}, {W010, W210}, {NV12, UYVY}};
+  for (const auto& [from, to] : routes) {
+    for (const uint32_t window : {0U, 1U, 2U, 3U, 4U, 5U, 6U}) {
+      rows.push_back(
+          Pair(from, to, "window " + std::to_string(window), [window](Call& c) { c.options.window = window; }));
+    }
+  }
+  const auto uneven = [](Call& c) { c.options.upsampleUnevenChroma = 1; };
+  for (const auto& [from, to] :
+       {std::pair(YV16, YV12), std::pair(Fmt411P, YV12), std::pair(UYVY, NV12), std::pair(YV12, YV16)}) {
+    rows.push_back(Pair(from, to, "through 4:4:4", uneven));
+    rows.push_back(Pair(from, to, "through 4:4:4 window 2", All({uneven, [](Call& c) { c.options.window = 2; }})));
+  }
+  // On luma alone, on 4:4:4, and where a change of matrix gives 4:2:0 more than one vertical chroma step.
+  const auto bt2020 = [](Call& c) { c.destination.matrix = KRV_MATRIX_BT2020; };
+  const std::tuple<KRVFormat, KRVFormat, const char*, Change> filtered[] = {{GRAY, GRAY, "", kNothing},
+                                                                            {YV24, YV24, "", kNothing},
+                                                                            {YV12, YV12, "matrix BT.2020 ", bt2020},
+                                                                            {W010, W010, "matrix BT.2020 ", bt2020},
+                                                                            {YV12, BGRA, "", kNothing},
+                                                                            {UYVY, YV12, "", kNothing}};
+  for (const auto& [from, to, what, change] : filtered) {
+    for (const uint32_t mode : {1U, 2U, 3U, 4U, 9U}) {
+      for (const uint32_t window : {0U, 2U, 5U}) {
+        if (mode == 1 && window != 0) continue;  // mode 1 has taps of its own
+        rows.push_back(
+            Pair(from, to,
+                 what + std::string("vertical filter ") + std::to_string(mode) + " window " + std::to_string(window),
+                 All({change,
+                      [mode, window](Call& c) { c.options.verticalFilterMode = mode, c.options.window = window; }})));
+      }
+    }
+  }
+  const auto siting = [](float luma, float chromaV, float chromaH, bool onSource) {
+    return [=](Call& c) {
+      c.options.flags |= KRV_customSiting;
+      FrameDescriptor& frame = onSource ? c.source : c.destination;
+      frame.lumaSiting[0] = luma, frame.chromaSiting[0] = chromaV, frame.chromaSiting[1] = chromaH;
+    };
+  };
+  for (const auto& [from, to] : {std::pair(YV12, YV24), std::pair(YV24, YV12), std::pair(YV12, YV12),
+                                 std::pair(Fmt411P, YV16), std::pair(YV16, Fmt411P)}) {
+    rows.push_back(Pair(from, to, "sited 0 0", siting(0, 0, 0, true)));
+    rows.push_back(Pair(from, to, "sited 0.25 0 both", All({siting(0, 0.25F, 0, true), siting(0, 0, 0, false)})));
+    rows.push_back(Pair(from, to, "sited -0.5 0.5", siting(0.5F, -0.5F, 0.5F, false)));
+    rows.push_back(Pair(from, to, "sited luma 0.25", siting(0.25F, 0.5F, 0.5F, true)));
+  }
+  rows.push_back(Resized(Pair(YV12, YV12, "sited and resized", siting(0, 0, 0.25F, true)), {}, {48, 24}));
+}
+
+// Resizing both ways and in one direction, multi-pass reductions, fields, borders, flips and swapped rows.
+void AddGeometry(std::vector<Row>& rows) {
+  const std::pair<KRVFormat, KRVFormat> resized[] = {{YV12, YV12}, {BGRA, BGRA}, {W410, W410}, {GRAY, GRAY},
+                                                     {UYVY, YV12}, {YV12, BGRA}, {P016, W016}, {R48P, R48P}};
+  const Size sizes[] = {{96, 24}, {32, 8}, {40, 10}, {64, 40}, {128, 16}, {24, 16}, {100, 6}};
+  for (const auto& [from, to] : resized) {
+    for (const Size size : sizes) {
+      rows.push_back(Resized(Pair(from, to, std::to_string(size.width) + "x" + std::to_string(size.height)), {}, size));
+    }
+  }
+  for (const uint32_t level : {0U, 1U, 3U, 10U}) {
+    const auto downscale = [level](Call& c) { c.options.downscaleLevel = level; };
+    for (const Size size : {Size{16, 4}, Size{8, 2}, Size{12, 16}}) {
+      for (const KRVFormat format : {YV12, BGRA, W016}) {
+        rows.push_back(Resized(Pair(format, format,
+                                    std::to_string(size.width) + "x" + std::to_string(size.height) +
+                                        " downscale level " + std::to_string(level),
+                                    downscale),
+                               {}, size));
+      }
+    }
+  }
+  const auto fields = [](Call& c) { c.source.flags &= ~KRV_progressive; };
+  const auto interlaced = [](Call& c) { c.source.flags &= ~KRV_progressive, c.destination.flags &= ~KRV_progressive; };
+  for (const auto& [from, to] : {std::pair(YV12, YV12), std::pair(YV12, YV24), std::pair(YV24, YV12),
+                                 std::pair(NV12, UYVY), std::pair(YV12, BGRA), std::pair(W010, P010)}) {
+    rows.push_back(Pair(from, to, "fields", fields));
+    rows.push_back(Pair(from, to, "fields into fields", interlaced));
+    rows.push_back(Resized(Pair(from, to, "fields 64x32", fields), {}, {64, 32}));
+    rows.push_back(Resized(Pair(from, to, "fields 32x8", interlaced), {}, {32, 8}));
+  }
+  const auto border = [](uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+    return [=](Call& c) {
+      c.options.borderLeft = left, c.options.borderTop = top, c.options.borderRight = right;
+      c.options.borderBottom = bottom;
+    };
+  };
+  const std::pair<KRVFormat, KRVFormat> bordered[] = {
+      {BGRA, BGRA}, {YV12, YV12}, {NV12, BGRA}, {BGRA, AYUV}, {YV24, Y32F},  {BGRA, B32F},    {YV12, W010},
+      {YV12, UYVY}, {R24P, RGBA}, {BGRA, BGR4}, {YV12, Y410}, {YV12, PXY10}, {YV12, Fmt411P}, {UYVY, YVU9}};
+  for (const auto& [from, to] : bordered) {
+    rows.push_back(Pair(from, to, "border 4 4 8 4", border(4, 4, 8, 4)));
+    rows.push_back(Pair(from, to, "border 4 4 8 4 limited", All({border(4, 4, 8, 4), kLimited})));
+    rows.push_back(
+        Pair(from, to, "border 12 4 0 0 flipped", All({border(12, 4, 0, 0), [](Call& c) { c.options.flip = 1; }})));
+  }
+  rows.push_back(Resized(Pair(YV12, v210, "border 48 2 0 2", border(48, 2, 0, 2)), {}, {144, 16}));
+  rows.push_back(Resized(Pair(YV12, v210, "border 48 0 48 0", border(48, 0, 48, 0)), {}, {144, 16}));
+  rows.push_back(Pair(YV12, Y41P, "border 8 0 16 0", border(8, 0, 16, 0)));
+  rows.push_back(Pair(YV12, CLJR, "border 4 0 4 0", border(4, 0, 4, 0)));
+
+  const auto flip = [](Call& c) { c.options.flip = 1; };
+  const auto swap = [](Call& c) { c.options.flags |= KRV_swapLinePairs; };
+  const std::pair<KRVFormat, KRVFormat> moved[] = {{BGRA, BGRA}, {YV12, YV12}, {W410, W416}, {YV12, BGRA},
+                                                   {NV12, YV12}, {v210, v210}, {UYVY, YV12}, {W016, Y16}};
+  for (const auto& [from, to] : moved) {
+    rows.push_back(Pair(from, to, "flipped", flip));
+    rows.push_back(Pair(from, to, "swapped pairs", swap));
+    rows.push_back(Pair(from, to, "flipped swapped pairs", All({flip, swap})));
+    rows.push_back(Pair(from, to, "swapped pairs fields", All({swap, fields})));
+    rows.push_back(Resized(Pair(from, to, "swapped pairs 48x24", swap), {}, {48, 24}));
+  }
+  rows.push_back(Resized(Pair(GRAY, GRAY, "swapped pairs odd height", swap), {64, 15}, {64, 15}));
+  rows.push_back(Resized(Pair(BGRA, BGRA, "flipped odd height", flip), {64, 15}, {64, 15}));
+
+  for (const auto& [from, to] : {std::pair(YV12, YV12), std::pair(BGRA, YV12), std::pair(v210, W210),
+                                 std::pair(UYVY, BGRA), std::pair(GRAY, GRAY)}) {
+    Row widened = Resized(Pair(from, to, "extra columns 6 and 2"), {}, {72, 16});
+    widened.extraLeft = 6, widened.extraRight = 2;
+    rows.push_back(widened);
+    Row resized = widened;
+    resized.name = Pair(from, to, "extra columns 6 and 2 into 64").name;
+    resized.destinationSize = {};
+    rows.push_back(resized);
+  }
+}
+
+// Matrices and primaries of every id, custom values up to the extremes, and transfers that differ.
+void AddColourimetry(std::vector<Row>& rows) {
+  const auto matrices = [](uint32_t from, uint32_t to) {
+    return [=](Call& c) { c.source.matrix = from, c.destination.matrix = to; };
+  };
+  const auto primaries = [](uint32_t from, uint32_t to) {
+    return [=](Call& c) { c.source.primaries = from, c.destination.primaries = to; };
+  };
+  for (const uint32_t id : {1U, 2U, 4U, 5U, 6U, 7U, 9U}) {
+    rows.push_back(Pair(YV24, YV24, "matrix 0 to " + std::to_string(id), matrices(0, id)));
+    rows.push_back(Pair(BGRA, YV12, "matrix " + std::to_string(id), matrices(0, id)));
+    rows.push_back(Pair(W410, R30P, "matrix " + std::to_string(id), matrices(id, 0)));
+  }
+  for (const uint32_t id : {1U, 2U, 3U, 5U, 6U, 7U, 8U, 9U}) {
+    rows.push_back(Pair(YV24, YV24, "primaries 0 to " + std::to_string(id), primaries(0, id)));
+    rows.push_back(Pair(BGRA, BGRA, "primaries " + std::to_string(id) + " to 0", primaries(id, 0)));
+    rows.push_back(Pair(YV12, BGRA, "primaries " + std::to_string(id), primaries(id, 0)));
+  }
+  rows.push_back(Pair(YV12, YV12, "matrix 1 to 4 float", All({matrices(1, 4), kFloat})));
+  rows.push_back(Pair(W016, W016, "primaries 5 to 0 float", All({primaries(5, 0), kFloat})));
+  rows.push_back(
+      Pair(YV24, YV24, "transfer 1 to 4", [](Call& c) { c.source.transfer = 1, c.destination.transfer = 4; }));
+  rows.push_back(Pair(YV24, YV24, "matrix 1 to 0 limited", All({matrices(1, 0), kLimited})));
+
+  // Weights from ordinary to those where the fixed-point lane changes its shifts or gives way to the float lane.
+  const std::pair<float, float> weights[] = {{0.299F, 0.114F}, {0.6F, 0.1F},   {0.1F, 0.6F},   {0.01F, 0.01F},
+                                             {0.45F, 0.45F},   {0.49F, 0.5F},  {0.9F, 0.05F},  {0.0F, 0.0F},
+                                             {1.0F, 0.0F},     {0.0F, 0.999F}, {0.25F, 0.25F}, {0.33F, 0.66F}};
+  for (const auto& weight : weights) {
+    const float kr = weight.first, kb = weight.second;
+    const auto custom = [kr, kb](Call& c) {
+      c.destination.matrix = c.source.matrix = KRV_MATRIX_CUSTOM;
+      c.destination.kr = c.source.kr = kr, c.destination.kb = c.source.kb = kb;
+    };
+    const auto intoCustom = [kr, kb](Call& c) {
+      c.destination.matrix = KRV_MATRIX_CUSTOM, c.destination.kr = kr, c.destination.kb = kb;
+    };
+    const std::string what = "kr " + std::to_string(kr).substr(0, 5) + " kb " + std::to_string(kb).substr(0, 5);
+    for (const auto& [from, to] : {std::pair(BGRA, YV24), std::pair(YV24, BGRA), std::pair(R30P, W410),
+                                   std::pair(W410, R30P), std::pair(R48P, W416), std::pair(W416, R48P)}) {
+      rows.push_back(Pair(from, to, what, custom));
+      rows.push_back(Pair(from, to, what + " float", All({custom, kFloat})));
+    }
+    rows.push_back(Pair(YV24, YV24, "into " + what, intoCustom));
+    rows.push_back(Pair(W412, W412, "into " + what + " limited", All({intoCustom, kLimited})));
+  }
+  const std::array<float, 8> custom[] = {{0.68F, 0.32F, 0.265F, 0.69F, 0.15F, 0.06F, 0.3127F, 0.329F},
+                                         {0.73F, 0.27F, 0.14F, 0.86F, 0.1F, 0.02F, 0.32F, 0.34F},
+                                         {0.64F, 0.33F, 0.3F, 0.6F, 0.15F, 0.06F, 0.2F, 0.2F}};
+  for (size_t i = 0; i < std::size(custom); ++i) {
+    const auto chromaticities = [values = custom[i]](Call& c) {
+      c.destination.primaries = KRV_PRIMARIES_CUSTOM;
+      std::copy(values.begin(), values.end(), c.destination.customPrimaries);
+    };
+    rows.push_back(Pair(YV24, YV24, "custom primaries " + std::to_string(i), chromaticities));
+    rows.push_back(Pair(BGRA, BGRA, "custom primaries " + std::to_string(i), chromaticities));
+    rows.push_back(Pair(BGRA, W410, "custom primaries " + std::to_string(i), chromaticities));
+  }
+}
+
+// A route parts where the guide's table says that kernels and scalar rows may differ: the float lane between RGB and
+// YUV, which custom weights may choose by themselves, the X'Y'Z' curves, and reading or writing floats.
+bool LevelsMayPart(const Row& row) {
+  const ModelFormat &from = ModelOf(row.from), &to = ModelOf(row.to);
+  Call call{};
+  row.change(call);
+  const bool floatLane = (call.options.flags & KRV_preferFloat) != 0 || call.source.matrix == KRV_MATRIX_CUSTOM ||
+                         call.destination.matrix == KRV_MATRIX_CUSTOM;
+  const bool matrix =
+      (from.space == Space::Rgb && to.space == Space::Yuv) || (from.space == Space::Yuv && to.space == Space::Rgb);
+  const bool curves = (from.space == Space::Xyz) != (to.space == Space::Xyz);
+  const bool floats = from.isFloat || row.to == B32F;
+  return (matrix && floatLane) || curves || floats;
+}
+
+std::vector<Row> AllRows() {
+  std::vector<Row> rows;
+  AddRepacking(rows);
+  AddMatrices(rows);
+  AddXyz(rows);
+  AddRangesAndDepths(rows);
+  AddEditing(rows);
+  AddFilters(rows);
+  AddGeometry(rows);
+  AddColourimetry(rows);
+  for (Row& row : rows) row.levelsPart = row.levelsPart || LevelsMayPart(row);
+  return rows;
+}
+
+struct Level {
+  const char* name;
+  uint16_t flags;
+};
+
+// The levels that this processor has. The scalar rows alone, then SSE2, then AVX2.
+std::vector<Level> Levels() {
+  std::vector<Level> levels = {{"scalar", KRV_noSse2Kernels | KRV_noAvx2Kernels}, {"sse2", KRV_noAvx2Kernels}};
+  if (__builtin_cpu_supports("avx2")) levels.push_back({"avx2", 0});
+  return levels;
+}
+
+Digest RunRow(const Row& row, const Level& level, const Context& context) {
+  const uint32_t extra = row.extraLeft + row.extraRight;
+  Frame source(row.from, row.sourceSize.width + extra, row.sourceSize.height);
+  Frame destination(row.to, row.destinationSize.width, row.destinationSize.height);
+  PaintDigestPicture(source, 1);
+  Call call{source.descriptor, destination.descriptor, Context::SingleThreaded(), {}};
+  if (extra != 0) {
+    call.source.width -= extra;
+    call.source.extraLeft = row.extraLeft, call.source.extraRight = row.extraRight;
+    for (int p = 0; p < source.Model().PlaneCount(); ++p) {
+      call.source.plane[p] = source.Row(p, 0).data() + source.Model().RowBytes(p, row.extraLeft);
+    }
+  }
+  row.change(call);
+  call.options.flags |= level.flags;
+  const int32_t status = KRV_Transform(context.get(), &call.destination, &call.source, &call.options);
+  EXPECT_TRUE(destination.CanariesIntact() && source.CanariesIntact()) << row.name;
+  return DigestOf(status, destination);
+}
+
+// The status, or the first plane whose digest differs.
+std::string WhatDiffers(const std::string& found, const std::string& stored) {
+  std::istringstream a(found), b(stored);
+  std::string x, y;
+  for (int field = 0; a >> x && b >> y; ++field) {
+    if (x != y) return field == 0 ? "status" : "plane " + std::to_string(field - 1);
+  }
+  return "number of planes";
+}
+
+TEST(Digests, OfEveryRouteAndOptionStayAsStored) {
+  const std::vector<Row> rows = AllRows();
+  const std::vector<Level> levels = Levels();
+  const char* const rewrite = std::getenv("KRV_WRITE_DIGESTS");
+  if (rewrite != nullptr) {
+    ASSERT_EQ(levels.size(), 3U) << "digests are written on a processor with every level";
+  }
+  const DigestFile stored = ReadDigestFile(KRV_DIGEST_FILE);
+  DigestFile found;
+  const Context context;
+  std::set<std::string> names;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(names.insert(row.name).second) << "two rows of one name";
+    std::vector<Digest> digests;
+    for (const Level& level : levels) digests.push_back(RunRow(row, level, context));
+    const bool same = std::all_of(digests.begin(), digests.end(), [&](const Digest& d) { return d == digests[0]; });
+    if (!row.levelsPart) {
+      EXPECT_TRUE(same) << "the levels give different results";
+    }
+    for (size_t l = 0; l < levels.size(); ++l) {
+      if (same) {
+        found[row.name]["all"] = digests[0].Text();
+      } else {
+        found[row.name][levels[l].name] = digests[l].Text();
+      }
+    }
+    if (rewrite != nullptr) continue;
+    const auto kept = stored.find(row.name);
+    if (kept == stored.end()) {
+      ADD_FAILURE() << "no stored digest: run scripts/digests";
+      continue;
+    }
+    for (size_t l = 0; l < levels.size(); ++l) {
+      const auto level = kept->second.find(kept->second.contains("all") ? "all" : levels[l].name);
+      const std::string expected = level == kept->second.end() ? "none" : level->second;
+      const std::string text = digests[l].Text();
+      if (text == expected) continue;
+      ADD_FAILURE() << levels[l].name << " level: " << WhatDiffers(text, expected) << " differs: " << text << " where "
+                    << expected << " is stored";
+    }
+  }
+  if (rewrite != nullptr) {
+    WriteDigestFile(rewrite, found);
+    return;
+  }
+  for (const auto& [name, kept] : stored) EXPECT_TRUE(found.contains(name)) << name << " is stored but has no row";
+}
+
+}  // namespace
+}  // namespace krv::test
