@@ -540,8 +540,8 @@ TEST(Digests, OfEveryRouteAndOptionStayAsStored) {
       const std::string expected = level == kept->second.end() ? "none" : level->second;
       const std::string text = digests[l].Text();
       if (text == expected) continue;
-      ADD_FAILURE() << levels[l].name << " level: " << WhatDiffers(text, expected) << " differs: " << text << " where "
-                    << expected << " is stored";
+      ADD_FAILURE() << row.name << ", " << levels[l].name << " level: " << WhatDiffers(text, expected)
+                    << " differs: " << text << " where " << expected << " is stored";
     }
   }
   if (rewrite != nullptr) {
