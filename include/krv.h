@@ -41,9 +41,15 @@ enum KRVStatus {
  * multiples of the subsampling.
  *
  * Alpha is kept among BGRA, ARGB, AYUV and VUYA, and into the source's own format, where nothing changes but the
- * format, the order of rows, or, between RGB and YUV, the matrix and primaries; everywhere else it is written opaque.
- * Padding is never read. It is written 0, except where a frame is only copied into its own format: then it is copied
- * too. A border is the exception: there alpha and padding may hold the black level.
+ * format, the order of rows, or, between RGB and YUV, the matrix, primaries and transfer; everywhere else it is written
+ * opaque. A border does not stop it: the picture inside keeps its alpha, and a border pixel's alpha is the black level
+ * in BGRA, ARGB, RGBA's fourth byte and B32F (0 in full range; in limited range 16, and 16/255 in B32F), 0 in Y32F,
+ * and opaque in AYUV, VUYA, Y410, Y416, AR10, AB10, b64a and Format71, in either range.
+ *
+ * Padding, the bytes and bits that hold no sample (BGR4's fourth byte, the fields marked 0, Y210's low 6 bits, and the
+ * unused pixels of the last group of a v210 or Y41P row), never changes a sample. It is read only where a frame is
+ * copied into its own format with nothing changed but the order of rows, a border or the extra columns, and is then
+ * copied. Everywhere else it is written 0, in a border too, except BGR4's fourth byte, which holds the black level.
  */
 typedef enum KRVFormat {
   /* Packed YUV 4:4:4. */
