@@ -315,8 +315,9 @@ typedef struct TransformOptions {
   uint32_t upsampleUnevenChroma; /* not 0: 4:2:2, 4:1:1 and the like pass through 4:4:4 */
   uint32_t reserved1;
   uint32_t flip; /* not 0: the picture is written upside down */
-  /* At most so many threads, the caller included, and at most 128, fewer for a picture of few rows; below 1, one for
-   * each processor that the thread calling KRV_Create may run on (its affinity mask). */
+  /* At most so many threads, the caller included, and at most 128; below 1, one for each processor that the thread
+   * calling KRV_Create may run on (its affinity mask). Never more than a quarter of the destination's rows, and in a
+   * vertical enlargement a quarter of the source's rows less one: 8 rows enlarged to 24 run on one thread. */
   int32_t threads;
   int32_t sharpen;      /* -100 (soften) to 100, clamped; 0 none */
   uint32_t xyzRgbCurve; /* the RGB curve when converting to or from X'Y'Z': 0 sRGB, else a power of 2.2 */
