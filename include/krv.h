@@ -41,9 +41,15 @@ enum KRVStatus {
  * multiples of the subsampling.
  *
  * Alpha is kept among BGRA, ARGB, AYUV and VUYA, and into the source's own format, where nothing changes but the
- * format, the order of rows, or, between RGB and YUV, the matrix and primaries; everywhere else it is written opaque.
- * Padding is never read. It is written 0, except where a frame is only copied into its own format: then it is copied
- * too. A border is the exception: there alpha and padding may hold the black level.
+ * format, the order of rows, or, between RGB and YUV, the matrix, primaries and transfer; everywhere else it is written
+ * opaque. A border does not stop it: the picture inside keeps its alpha, and a border pixel's alpha is the black level
+ * in BGRA, ARGB, RGBA's fourth byte and B32F (0 in full range; in limited range 16, and 16/255 in B32F), 0 in Y32F,
+ * and opaque in AYUV, VUYA, Y410, Y416, AR10, AB10, b64a and Format71, in either range.
+ *
+ * Padding, the bytes and bits that hold no sample (BGR4's fourth byte, the fields marked 0, Y210's low 6 bits, and the
+ * unused pixels of the last group of a v210 or Y41P row), never changes a sample. It is read only where a frame is
+ * copied into its own format with nothing changed but the order of rows, a border or the extra columns, and is then
+ * copied. Everywhere else it is written 0, in a border too, except BGR4's fourth byte, which holds the black level.
  */
 typedef enum KRVFormat {
   /* Packed YUV 4:4:4. */
@@ -309,8 +315,9 @@ typedef struct TransformOptions {
   uint32_t upsampleUnevenChroma; /* not 0: 4:2:2, 4:1:1 and the like pass through 4:4:4 */
   uint32_t reserved1;
   uint32_t flip; /* not 0: the picture is written upside down */
-  /* At most so many threads, the caller included, and at most 128, fewer for a picture of few rows; below 1, one for
-   * each processor that the thread calling KRV_Create may run on (its affinity mask). */
+  /* At most so many threads, the caller included, and at most 128; below 1, one for each processor that the thread
+   * calling KRV_Create may run on (its affinity mask). Never more than a quarter of the destination's rows, and in a
+   * vertical enlargement a quarter of the source's rows less one: 8 rows enlarged to 24 run on one thread. */
   int32_t threads;
   int32_t sharpen;      /* -100 (soften) to 100, clamped; 0 none */
   uint32_t xyzRgbCurve; /* the RGB curve when converting to or from X'Y'Z': 0 sRGB, else a power of 2.2 */
@@ -365,9 +372,9 @@ KRV_API int32_t KRV_InitFrameBuffer(FrameDescriptor* descriptor, uint8_t* base, 
  * Only the bytes of the source's rows are read and only the bytes of the destination's rows are written. The picture
  * does not depend on threads, alignment, strides or earlier calls. A call that repeats the last one with other plane
  * addresses of the same 16-byte alignment allocates nothing, unless it has a border or a flip. A destination whose
- * planes and strides are multiples of 16 is written past the cache, and on some processors slowly if its planes all
- * lie at one offset within a 4 KiB page (over twice as slowly on an AMD EPYC, no slower on an Intel Xeon): give them
- * offsets some cache lines apart.
+ * planes and strides are multiples of 16 is written past the cache, and on some machines slowly if its planes all
+ * lie at one offset within a 4 KiB page (over twice as slowly on some with AMD EPYC processors, no slower on another
+ * AMD EPYC or on an Intel Xeon): give them offsets some cache lines apart.
  *
  * The call writes back into the host's records, some of it even when it then fails:
  *   - options->flags gains the "no" bit of every level that the processor lacks, and KRV_reservedOptionFlag;
