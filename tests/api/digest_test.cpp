@@ -268,7 +268,6 @@ void AddFilters(std::vector<Row>& rows) {
   for (const auto& [from, to, what, change] : filtered) {
     for (const uint32_t mode : {1U, 2U, 3U, 4U, 9U}) {
       for (const uint32_t window : {0U, 2U, 5U}) {
-        if (mode == 1 && window != 0) continue;  // mode 1 has taps of its own
         rows.push_back(
             Pair(from, to,
                  what + std::string("vertical filter ") + std::to_string(mode) + " window " + std::to_string(window),
