@@ -428,6 +428,8 @@ void AddColourimetry(std::vector<Row>& rows) {
     rows.push_back(Pair(YV24, YV24, "custom primaries " + std::to_string(i), chromaticities));
     rows.push_back(Pair(BGRA, BGRA, "custom primaries " + std::to_string(i), chromaticities));
     rows.push_back(Pair(BGRA, W410, "custom primaries " + std::to_string(i), chromaticities));
+    // Sixteen bits keep differences of the last float bit of a coefficient that fewer bits round away.
+    rows.push_back(Pair(W416, W416, "custom primaries " + std::to_string(i), chromaticities));
   }
 }
 
