@@ -276,6 +276,15 @@ void AddFilters(std::vector<Row>& rows) {
       }
     }
   }
+  // An interlaced source under a mode: only the plain mode keeps its fields apart, in the scaler too.
+  for (const uint32_t mode : {1U, 2U, 4U}) {
+    const auto fieldsUnder = [mode](Call& c) {
+      c.source.flags &= ~KRV_progressive, c.options.verticalFilterMode = mode;
+    };
+    const std::string what = "vertical filter " + std::to_string(mode) + " of fields";
+    rows.push_back(Pair(YV12, YV12, what, fieldsUnder));
+    rows.push_back(Resized(Pair(YV12, YV12, what + " 64x32", fieldsUnder), {}, {64, 32}));
+  }
   const auto siting = [](float luma, float chromaV, float chromaH, bool onSource) {
     return [=](Call& c) {
       c.options.flags |= KRV_customSiting;
@@ -427,6 +436,8 @@ void AddColourimetry(std::vector<Row>& rows) {
     rows.push_back(Pair(YV24, YV24, "custom primaries " + std::to_string(i), chromaticities));
     rows.push_back(Pair(BGRA, BGRA, "custom primaries " + std::to_string(i), chromaticities));
     rows.push_back(Pair(BGRA, W410, "custom primaries " + std::to_string(i), chromaticities));
+    // Sixteen bits keep differences of the last float bit of a coefficient that fewer bits round away.
+    rows.push_back(Pair(W416, W416, "custom primaries " + std::to_string(i), chromaticities));
   }
 }
 

@@ -70,6 +70,11 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
       {"unused kr NaN", YV12, BGRA, 0, [](Call& c) { c.source.kr = NAN; }},
       {"no green", YV12, BGRA, 2,
        [](Call& c) { c.source.matrix = KRV_MATRIX_CUSTOM, c.source.kr = c.source.kb = 0.5F; }},
+      // Between two YUV matrices the weights must leave green a share beyond rounding noise.
+      {"almost no green", YV12, YV12, 2,
+       [](Call& c) { c.source.matrix = KRV_MATRIX_CUSTOM, c.source.kr = 0.5F, c.source.kb = 0.4999997F; }},
+      {"little green", YV12, YV12, 0,
+       [](Call& c) { c.source.matrix = KRV_MATRIX_CUSTOM, c.source.kr = 0.5F, c.source.kb = 0.4999995F; }},
       {"collinear primaries", BGRA, BGRA, 2, [](Call& c) { CollinearPrimaries(c.destination); }},
       {"collinear primaries to YUV", BGRA, YV24, 2, [](Call& c) { CollinearPrimaries(c.destination); }},
       {"luminance mode 1", YV12, BGRA, 2, [](Call& c) { c.options.whiteLuminanceMode = 1; }},
