@@ -272,13 +272,25 @@ typedef struct FrameDescriptor {
   uint32_t extraLeft;
   uint32_t extraRight;
   uint64_t reserved1;
-  uint32_t primaries;       /* a PrimariesId; default BT.709 */
-  float customPrimaries[8]; /* xR, yR, xG, yG, xB, yB, xW, yW, each 0 to 1; read with KRV_PRIMARIES_CUSTOM */
-  uint32_t transfer;   /* an id, 0 to 9; 6 and values above 9 mean 0; only compared with the other side's; default 0 */
-  uint32_t matrix;     /* a MatrixId; default BT.709 */
-  float kr;            /* luma weight of red, 0 to 1; read with KRV_MATRIX_CUSTOM */
-  float kb;            /* likewise of blue; where a matrix needs them, kr + kb = 1 is refused */
-  float lumaSiting[4]; /* sample offsets for KRV_customSiting: vertical, horizontal and two that are unused; */
+  uint32_t primaries; /* a PrimariesId; default BT.709 */
+  /* xR, yR, xG, yG, xB, yB, xW, yW, each 0 to 1; read with KRV_PRIMARIES_CUSTOM. Between RGB and YUV, between YUV and
+   * X'Y'Z' and through the colour matrix, two matrices must each have a determinant whose magnitude exceeds
+   * 32 x 2^-23 (3.8e-6) times the cube of that of its largest entry, or the call gives status 2. The first has a column
+   * x, y, 1 - x - y for each of red, green and blue: its determinant is twice the area of their triangle. The second is
+   * the first with its columns scaled to add up to xW / yW, 1, (1 - xW - yW) / yW, and its determinant falls to 0 as
+   * white nears a side of the triangle: with red, green and blue at (1, 0), (0, 1) and (0, 0), white at (0.5, 0.5 - d)
+   * needs a d of 1.95e-6 or more. */
+  float customPrimaries[8];
+  uint32_t transfer; /* an id, 0 to 9; 6 and values above 9 mean 0; only compared with the other side's; default 0 */
+  uint32_t matrix;   /* a MatrixId; default BT.709 */
+  /* Luma weights of red and blue, each 0 to 1; read with KRV_MATRIX_CUSTOM. Where a matrix inverts them, from a YUV
+   * source into another family and on both sides of the colour matrix between YUV frames, they must leave green a
+   * weight |1 - kr - kb| above 2^-16 x max(kr, kb)^5, give or take 3% for rounding, or the call gives status 2: above
+   * 4.8e-7 beside 0.5 and 0.5, and above 1.5e-5 beside 0 and 1. Into YUV from RGB or X'Y'Z' even kr + kb = 1 is
+   * taken. */
+  float kr;
+  float kb;
+  float lumaSiting[4];   /* sample offsets for KRV_customSiting: vertical, horizontal and two that are unused; */
   float chromaSiting[4]; /* each -0.5 to 0.5, checked with or without the flag, the unused ones too; default 0.5 */
   uint32_t flags;        /* KRVFrameFlags; default progressive and full range */
   uint8_t reserved2[2560];

@@ -70,8 +70,16 @@ TEST(Descriptors, RefuseWhatTheyCannotDescribe) {
   EXPECT_EQ(frame.plane[0], nullptr);
   EXPECT_EQ(KRV_InitFrame(&frame, nullptr), KRV_INVALID_ARGUMENT);
 
-  BufferLayout layout{6, 4, FourCC("YV12"), 3, {}, {}};
+  BufferLayout layout{6, 4, FourCC("YV12"), 3, {6, 3, 3, 9}, {0, 0, 0, 1}};
   EXPECT_EQ(KRV_InitFrameBuffer(&frame, nullptr, &layout), KRV_INVALID_ARGUMENT);
+  // Four planes are the most, of which no format reads the fourth; none leaves the planes to the host.
+  layout.planeCount = 4;
+  ASSERT_EQ(KRV_InitFrameBuffer(&frame, &memory, &layout), KRV_OK);
+  EXPECT_EQ(frame.plane[3], &memory + 1);
+  EXPECT_EQ(frame.stride[3], 9);
+  layout.planeCount = 0;
+  ASSERT_EQ(KRV_InitFrameBuffer(&frame, &memory, &layout), KRV_OK);
+  EXPECT_THAT(frame.plane, Each(nullptr));
   layout.planeCount = 5;
   EXPECT_EQ(KRV_InitFrameBuffer(&frame, &memory, &layout), KRV_INVALID_ARGUMENT);
 }

@@ -1,6 +1,8 @@
 // What a call refuses, what it writes back into the host's records, and when it may reuse the call before.
 #include <gmock/gmock.h>
+#include <sys/mman.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numeric>
@@ -38,10 +40,86 @@ void ExtraColumns(FrameDescriptor& frame, uint32_t left, uint32_t right, ptrdiff
   Move(frame, 0, leftBytes);
 }
 
-void CollinearPrimaries(FrameDescriptor& frame) {
+void SetPrimaries(FrameDescriptor& frame, const std::array<float, 8>& chromaticities) {
   frame.primaries = KRV_PRIMARIES_CUSTOM;
-  const float chromaticities[] = {0.1F, 0.1F, 0.2F, 0.2F, 0.3F, 0.3F, 0.31F, 0.33F};
-  std::copy_n(chromaticities, 8, frame.customPrimaries);
+  std::copy(chromaticities.begin(), chromaticities.end(), frame.customPrimaries);
+}
+
+// Red, green and blue at the corners of the chromaticities' range, and white amid them.
+constexpr std::array<float, 8> kCorners = {1, 0, 0, 1, 0, 0, 1 / 3.0F, 1 / 3.0F};
+
+void CollinearPrimaries(FrameDescriptor& frame) {
+  SetPrimaries(frame, {0.1F, 0.1F, 0.2F, 0.2F, 0.3F, 0.3F, 0.31F, 0.33F});
+}
+
+void SetWeights(FrameDescriptor& frame, float kr, float kb) {
+  frame.matrix = KRV_MATRIX_CUSTOM;
+  frame.kr = kr;
+  frame.kb = kb;
+}
+
+void CustomSiting(Call& c) { c.options.flags |= KRV_customSiting; }
+
+void SetSitings(FrameDescriptor& frame, const std::array<float, 4>& sitings) {
+  std::copy(sitings.begin(), sitings.end(), frame.lumaSiting);
+  std::copy(sitings.begin(), sitings.end(), frame.chromaSiting);
+}
+
+// Address space for planes of up to 2^32 bytes that costs no memory: a page costs memory only once it is written.
+class AddressSpace {
+ public:
+  static constexpr size_t kBytes = size_t{1} << 32;
+  explicit AddressSpace(int protection)
+      : base_(static_cast<uint8_t*>(
+            mmap(nullptr, kBytes, protection, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0))) {}
+  AddressSpace(const AddressSpace&) = delete;
+  ~AddressSpace() { munmap(base_, kBytes); }
+  uint8_t* base() const { return base_; }
+
+ private:
+  uint8_t* base_;
+};
+
+// Pages that may not even be read, for requests that must be refused before a row of theirs is touched.
+uint8_t* Unreadable() {
+  static const AddressSpace space(PROT_NONE);
+  return space.base();
+}
+
+uint8_t* Writable() {
+  static const AddressSpace space(PROT_READ | PROT_WRITE);
+  return space.base();
+}
+
+// Brightness on a planar X'Y'Z' or RGB source is refused with status 3 only after the request has passed its checks,
+// so a source of any size can be given unreadable planes: status 3 says that its size and strides were taken.
+void UnreadablePlanar(Call& c, uint32_t width, uint32_t height, int32_t stride) {
+  c.options.brightness = 1;
+  c.source.width = width;
+  c.source.height = height;
+  for (int p = 0; p < 3; ++p) c.source.plane[p] = Unreadable(), c.source.stride[p] = stride;
+}
+
+// Two rows in Writable() that lie 2^31 bytes apart, the second below the first in memory.
+void MostNegativeStride(FrameDescriptor& frame, int32_t stride) {
+  frame.height = 2;
+  frame.plane[0] = Writable() + (size_t{1} << 31);
+  frame.stride[0] = stride;
+}
+
+// NV12 of 1028 x 2052 into 2 x 2 at level 0 makes 84 steps: a pass for each started halving, 10 across and 11 down,
+// on each of the three planes (63), and 21 others: the unpacking and the packing, the overlay, the line swap and the
+// change of range on three planes each, chroma up and down on two planes each way (8), the matrix, and the vertical
+// filter of luma.
+void EightyFourSteps(Call& c) {
+  static const Frame large(NV12, 1028, 2052);
+  c.source = large.descriptor;
+  c.source.flags &= ~KRV_fullRange;
+  c.destination.width = c.destination.height = 2;
+  c.destination.matrix = KRV_MATRIX_BT601;
+  c.Overlay();
+  c.options.flags = KRV_swapLinePairs;
+  c.options.verticalFilterMode = 1;
 }
 
 TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
@@ -55,54 +133,143 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
       {"unassigned id", YV12, BGRA, 2, [](Call& c) { c.source.format = 52; }},
       {"odd width", YV12, BGRA, 2, [](Call& c) { c.source.width -= 1; }},
       {"odd height", BGRA, NV12, 2, [](Call& c) { c.destination.height -= 1; }},
-      {"too tall", BGRA, BGRA, 2, [](Call& c) { c.source.height = c.destination.height = (1U << 30) + 1; }},
+      {"grey of odd width", GRAY, BGRA, 2, [](Call& c) { c.source.width -= 1; }},
+      {"Y41P of a started group", Y41P, BGRA, 0, [](Call& c) { c.source.width -= 4; }},
+      {"Y41P off its chroma", Y41P, BGRA, 2, [](Call& c) { c.source.width -= 2; }},
+      {"no width", BGRA, BGRA, 2, [](Call& c) { c.source.width = 0; }},
+      {"no height", BGRA, BGRA, 2, [](Call& c) { c.destination.height = 0; }},
+      {"one column", BGRA, BGRA, 0, [](Call& c) { c.source.width = 1; }},
+      {"one row", BGRA, BGRA, 0, [](Call& c) { c.destination.height = 1; }},
+      {"widest", PXY8, YV12, 3, [](Call& c) { UnreadablePlanar(c, 1U << 30, 1, 1 << 30); }},
+      {"too wide", PXY8, YV12, 2, [](Call& c) { UnreadablePlanar(c, (1U << 30) + 1, 1, (1 << 30) + 1); }},
+      {"tallest", PXY8, YV12, 3, [](Call& c) { UnreadablePlanar(c, 1, 1U << 30, 1); }},
+      {"too tall", PXY8, YV12, 2, [](Call& c) { UnreadablePlanar(c, 1, (1U << 30) + 1, 1); }},
+      {"too tall for both", BGRA, BGRA, 2, [](Call& c) { c.source.height = c.destination.height = (1U << 30) + 1; }},
       {"missing plane", NV12, BGRA, 2, [](Call& c) { c.source.plane[1] = nullptr; }},
       {"short packed row", BGRA, YV12, 2, [](Call& c) { c.source.stride[0] -= 1; }},
       {"short chroma row", BGRA, W010, 2, [](Call& c) { c.destination.stride[2] = 1 - c.destination.stride[2]; }},
       {"short last group", v210, BGRA, 2, [](Call& c) { c.source.width = 92, c.source.stride[0] -= 1; }},
+      {"row of a started group", v210, BGRA, 0, [](Call& c) { c.source.width = 92; }},
+      {"bottom-up row", BGRA, BGRA, 0,
+       [](Call& c) { Move(c.destination, 0, 7 * c.destination.stride[0]), c.destination.stride[0] *= -1; }},
+      // XYZ12 takes 6 bytes a pixel: 2^31 - 2 bytes fill the longest stride, and 2^31 + 4 exceed the most negative.
+      {"longest row", XYZ12, YV12, 3, [](Call& c) { UnreadablePlanar(c, 357913941, 1, INT32_MAX); }},
+      {"row of 2^31 bytes under the most negative stride", R48P, YV12, 3,
+       [](Call& c) { UnreadablePlanar(c, 1U << 30, 1, INT32_MIN); }},
+      {"row beyond every stride", XYZ12, YV12, 2, [](Call& c) { UnreadablePlanar(c, 357913942, 1, INT32_MIN); }},
+      {"most negative stride", BGRA, BGRA, 0, [](Call& c) { MostNegativeStride(c.destination, INT32_MIN); }},
+      {"most negative stride to flip", BGRA, BGRA, 0,
+       [](Call& c) { MostNegativeStride(c.destination, -INT32_MAX), c.options.flip = 1; }},
       {"stride without a negative", BGRA, BGRA, 2,
        [](Call& c) { c.destination.stride[0] = INT32_MIN, c.options.flip = 1; }},
       {"progressive to interlaced", YV12, YV12, 2, [](Call& c) { c.destination.flags &= ~KRV_progressive; }},
       {"interlaced to progressive", YV12, YV12, 0, [](Call& c) { c.source.flags &= ~KRV_progressive; }},
-      {"siting too far", YV12, YV12, 2, [](Call& c) { c.destination.lumaSiting[3] = 0.51F; }},
+      {"siting too far", YV12, YV12, 2, [](Call& c) { c.destination.lumaSiting[3] = std::nextafter(0.5F, 1.0F); }},
       {"siting NaN", YV12, YV12, 2, [](Call& c) { c.source.chromaSiting[0] = NAN; }},
+      {"sitings at both ends", YV12, YV12, 0,
+       [](Call& c) {
+         SetSitings(c.source, {-0.5F, 0.5F, -0.5F, 0.5F}), SetSitings(c.destination, {0.5F, -0.5F, 0.5F, -0.5F});
+         CustomSiting(c);
+       }},
+      {"siting too far under the flag", YV12, YV12, 2,
+       [](Call& c) { c.source.chromaSiting[1] = std::nextafter(-0.5F, -1.0F), CustomSiting(c); }},
       {"kr NaN", YV12, BGRA, 2, [](Call& c) { c.source.matrix = KRV_MATRIX_CUSTOM, c.source.kr = NAN; }},
       {"unused kr NaN", YV12, BGRA, 0, [](Call& c) { c.source.kr = NAN; }},
+      {"weights of 0", YV12, BGRA, 0, [](Call& c) { SetWeights(c.source, 0, 0); }},
+      {"kr below 0", YV12, BGRA, 2, [](Call& c) { SetWeights(c.source, std::nextafter(0.0F, -1.0F), 0); }},
+      {"kb beyond 1", BGRA, YV24, 2, [](Call& c) { SetWeights(c.destination, 0, std::nextafter(1.0F, 2.0F)); }},
+      {"kr beyond 1 on RGB", BGRA, BGRA, 2, [](Call& c) { SetWeights(c.source, std::nextafter(1.0F, 2.0F), 0); }},
       {"no green", YV12, BGRA, 2,
        [](Call& c) { c.source.matrix = KRV_MATRIX_CUSTOM, c.source.kr = c.source.kb = 0.5F; }},
-      // Between two YUV matrices the weights must leave green a share beyond rounding noise.
-      {"almost no green", YV12, YV12, 2,
-       [](Call& c) { c.source.matrix = KRV_MATRIX_CUSTOM, c.source.kr = 0.5F, c.source.kb = 0.4999997F; }},
-      {"little green", YV12, YV12, 0,
-       [](Call& c) { c.source.matrix = KRV_MATRIX_CUSTOM, c.source.kr = 0.5F, c.source.kb = 0.4999995F; }},
+      {"no green behind the matrix", YV12, YV12, 2, [](Call& c) { SetWeights(c.destination, 0.5F, 0.5F); }},
+      {"no green, not inverted", BGRA, YV24, 0, [](Call& c) { SetWeights(c.destination, 1, 0); }},
+      // Green's weight 1 - kr - kb must exceed 2^-16 x max(kr, kb)^5: 4.8e-7 here, and 1.5e-5 below.
+      {"green just heavy enough", YV12, BGRA, 0, [](Call& c) { SetWeights(c.source, 0.5F, 0.4999994F); }},
+      {"green too light", YV12, BGRA, 2, [](Call& c) { SetWeights(c.source, 0.5F, 0.4999996F); }},
+      {"green just heavy enough beside blue", YV12, BGRA, 0, [](Call& c) { SetWeights(c.source, 0, 0.99998F); }},
+      {"green too light beside blue", YV12, BGRA, 2, [](Call& c) { SetWeights(c.source, 0, 0.99999F); }},
+      {"green too light between YUV matrices", YV12, YV12, 2, [](Call& c) { SetWeights(c.source, 0.5F, 0.4999997F); }},
+      {"green just heavy enough between YUV matrices", YV12, YV12, 0,
+       [](Call& c) { SetWeights(c.source, 0.5F, 0.4999995F); }},
+      {"primaries at 0 and 1", BGRA, YV24, 0, [](Call& c) { SetPrimaries(c.source, kCorners); }},
+      {"primary beyond 1", BGRA, YV24, 2,
+       [](Call& c) { SetPrimaries(c.source, kCorners), c.source.customPrimaries[0] = std::nextafter(1.0F, 2.0F); }},
+      {"primary below 0", BGRA, BGRA, 2,
+       [](Call& c) { SetPrimaries(c.source, kCorners), c.source.customPrimaries[1] = std::nextafter(0.0F, -1.0F); }},
+      {"white NaN", BGRA, BGRA, 2,
+       [](Call& c) { SetPrimaries(c.destination, kCorners), c.destination.customPrimaries[7] = NAN; }},
       {"collinear primaries", BGRA, BGRA, 2, [](Call& c) { CollinearPrimaries(c.destination); }},
       {"collinear primaries to YUV", BGRA, YV24, 2, [](Call& c) { CollinearPrimaries(c.destination); }},
+      // A determinant must exceed 32 x 2^-23 (3.8e-6) times the cube of the largest entry, here 1. First twice the
+      // area of the triangle, with blue 5e-6 and then 3e-6 below the red-green side, and white amid the three.
+      {"blue just off the red-green side", BGRA, BGRA, 0,
+       [](Call& c) { SetPrimaries(c.destination, {1, 0, 0, 1, 0.5F, 0.499995F, 0.5F, 0.4999983F}); }},
+      {"blue too near the red-green side", BGRA, BGRA, 2,
+       [](Call& c) { SetPrimaries(c.destination, {1, 0, 0, 1, 0.5F, 0.499997F, 0.5F, 0.499999F}); }},
+      // Then that of the matrix scaled to white, with primaries at the corners: twice the distance of white below the
+      // red-green side, 2.5e-6 and then 1.5e-6.
+      {"white just off the red-green side", BGRA, BGRA, 0,
+       [](Call& c) { SetPrimaries(c.destination, {1, 0, 0, 1, 0, 0, 0.5F, 0.4999975F}); }},
+      {"white too near the red-green side", BGRA, BGRA, 2,
+       [](Call& c) { SetPrimaries(c.destination, {1, 0, 0, 1, 0, 0, 0.5F, 0.4999985F}); }},
       {"luminance mode 1", YV12, BGRA, 2, [](Call& c) { c.options.whiteLuminanceMode = 1; }},
       {"negative luminance", BGRA, XYZ8, 2,
        [](Call& c) { c.options.whiteLuminanceMode = 2, c.options.whiteLuminance = -1; }},
+      {"luminance 0", BGRA, XYZ8, 0, [](Call& c) { c.options.whiteLuminanceMode = 2, c.options.whiteLuminance = 0; }},
+      {"luminance mode above 2", XYZ8, BGRA, 0,
+       [](Call& c) { c.options.whiteLuminanceMode = UINT32_MAX, c.options.whiteLuminance = 100; }},
+      {"infinite luminance", XYZ8, BGRA, 2,
+       [](Call& c) { c.options.whiteLuminanceMode = 3, c.options.whiteLuminance = INFINITY; }},
+      {"luminance NaN", YV12, PXY12, 2,
+       [](Call& c) { c.options.whiteLuminanceMode = 2, c.options.whiteLuminance = NAN; }},
+      {"negative luminance within X'Y'Z'", XYZ8, PXY8, 0,
+       [](Call& c) { c.options.whiteLuminanceMode = 2, c.options.whiteLuminance = -1; }},
       {"unused luminance", BGRA, XYZ8, 0, [](Call& c) { c.options.whiteLuminance = NAN; }},
       {"downscale level", YV12, BGRA, 2, [](Call& c) { c.options.downscaleLevel = 11; }},
+      {"highest downscale level", YV12, BGRA, 0,
+       [](Call& c) { c.options.downscaleLevel = 10, c.destination.width = 16, c.destination.height = 4; }},
+      {"reduction of 84 steps", NV12, NV12, 0, EightyFourSteps},
+      {"reduction of 85 steps", NV12, NV12, 3, [](Call& c) { EightyFourSteps(c), c.options.sharpen = 1; }},
       {"extra columns beyond the stride", BGRA, BGRA, 2, [](Call& c) { c.source.extraRight = 1; }},
       {"extra columns split a pair", UYVY, BGRA, 2, [](Call& c) { c.source.width -= 2, c.source.extraRight = 1; }},
+      {"extra columns of a pair", UYVY, BGRA, 0, [](Call& c) { c.source.width -= 2, c.source.extraRight = 2; }},
       {"extra columns wrap", BGRA, BGRA, 2, [](Call& c) { c.source.extraLeft = c.source.extraRight = 1U << 31; }},
       {"extra columns split 4:2:0 chroma", YV12, BGRA, 2, [](Call& c) { ExtraColumns(c.source, 3, 1, 3); }},
+      {"extra columns of 4:2:0 chroma", YV12, BGRA, 0, [](Call& c) { ExtraColumns(c.source, 2, 2, 2); }},
       {"extra columns split 4:1:1 chroma", Fmt411P, BGRA, 2, [](Call& c) { ExtraColumns(c.source, 2, 2, 2); }},
+      {"extra columns of 4:1:1 chroma", Fmt411P, BGRA, 0, [](Call& c) { ExtraColumns(c.source, 4, 4, 4); }},
       {"extra columns split a v210 group", v210, BGRA, 2, [](Call& c) { ExtraColumns(c.source, 4, 2, 10); }},
       {"extra columns split a Y41P group", Y41P, BGRA, 2, [](Call& c) { ExtraColumns(c.source, 4, 4, 6); }},
       {"extra columns of a v210 group", v210, BGRA, 0, [](Call& c) { ExtraColumns(c.source, 6, 0, 16); }},
       {"extra columns of a Y41P group", Y41P, BGRA, 0, [](Call& c) { ExtraColumns(c.source, 8, 0, 12); }},
+      // On the right the picture may end inside a group.
+      {"extra columns end a v210 group", v210, BGRA, 0, [](Call& c) { ExtraColumns(c.source, 6, 2, 16); }},
+      {"extra columns end a Y41P group", Y41P, BGRA, 0, [](Call& c) { ExtraColumns(c.source, 8, 4, 12); }},
       {"extra columns of grey", GRAY, BGRA, 0, [](Call& c) { ExtraColumns(c.source, 1, 1, 1); }},
       {"border leaves nothing", BGRA, BGRA, 2, [](Call& c) { c.options.borderLeft = c.options.borderRight = 48; }},
+      {"border leaves a column", BGRA, BGRA, 0, [](Call& c) { c.options.borderLeft = 48, c.options.borderRight = 47; }},
+      {"border leaves a row", BGRA, BGRA, 0, [](Call& c) { c.options.borderTop = 4, c.options.borderBottom = 3; }},
       {"border wraps", BGRA, BGRA, 2, [](Call& c) { c.options.borderTop = c.options.borderBottom = 1U << 31; }},
       {"border splits chroma", BGRA, YV12, 2, [](Call& c) { c.options.borderBottom = 1; }},
+      {"border on chroma", BGRA, YV12, 0, [](Call& c) { c.options.borderBottom = 2; }},
       {"border splits a v210 block", BGRA, v210, 2, [](Call& c) { c.options.borderLeft = 24; }},
+      {"border on a v210 block", BGRA, v210, 0, [](Call& c) { c.options.borderLeft = 48; }},
+      {"border ends a v210 block", BGRA, v210, 0, [](Call& c) { c.options.borderRight = 48; }},
+      {"border ends inside a v210 block", BGRA, v210, 2, [](Call& c) { c.options.borderRight = 6; }},
+      {"no right border to end a v210 block", BGRA, v210, 0,
+       [](Call& c) { c.options.borderLeft = 48, c.destination.width = 94; }},
       {"border splits a Y41P group", BGRA, Y41P, 2, [](Call& c) { c.options.borderRight = 4; }},
+      {"border on a Y41P group", BGRA, Y41P, 0, [](Call& c) { c.options.borderRight = 8; }},
       {"overlay mode", YV12, YV12, 2, [](Call& c) { c.Overlay().mode = 2; }},
       {"overlay without pixels", YV12, YV12, 2, [](Call& c) { c.Overlay().pixels = nullptr; }},
       {"overlay too wide", YV12, YV12, 2, [](Call& c) { c.Overlay().width = 97; }},
       {"overlay too tall", YV12, YV12, 2, [](Call& c) { c.Overlay().height = 9; }},
       {"overlay on planar RGB", R24P, YV12, 3, [](Call& c) { c.Overlay(); }},
+      {"overlay on XYZ8", XYZ8, YV12, 0, [](Call& c) { c.Overlay(); }},
       {"brightness on X'Y'Z'", PXY8, YV12, 3, [](Call& c) { c.options.brightness = 1; }},
+      {"brightness on XYZ12", XYZ12, YV24, 3, [](Call& c) { c.options.brightness = 1; }},
+      {"brightness into XYZ12", YV24, XYZ12, 0, [](Call& c) { c.options.brightness = 1; }},
+      {"sharpening on AR10", AR10, BGRA, 3, [](Call& c) { c.options.sharpen = 1; }},
   };
   const Context context;
   for (const Case& c : cases) {
@@ -121,6 +288,30 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
     }
     ASSERT_EQ(context.Transform(destination.FillWithNoise(2), source), KRV_OK);
     EXPECT_EQ(destination.Bytes(), expected);
+  }
+}
+
+// Each takes -100 to 100 and clamps beyond: a value past an end gives the end's bytes, and one a little inside does
+// not, so that the clamp does not come early. Softening has a step for about every three values: -99 softens as -100.
+TEST(Request, ClampsBrightnessAndSharpeningAtTheirEnds) {
+  Frame source(YV24, 32, 8), destination(YV24, 32, 8);
+  source.PaintNoise(1);
+  const Context context;
+  for (int32_t TransformOptions::*const field : {&TransformOptions::brightness, &TransformOptions::sharpen}) {
+    const auto bytesAt = [&](int32_t value) {
+      TransformOptions options = Context::SingleThreaded();
+      options.*field = value;
+      EXPECT_EQ(context.Transform(destination.FillWithNoise(2), source, options), KRV_OK);
+      return destination.Bytes();
+    };
+    for (const int32_t end : {-100, 100}) {
+      SCOPED_TRACE(end);
+      const std::vector<uint8_t> atEnd = bytesAt(end);
+      const int32_t outward = end / 100;
+      EXPECT_NE(bytesAt(end - 5 * outward), atEnd);
+      EXPECT_EQ(bytesAt(end + outward), atEnd);
+      EXPECT_EQ(bytesAt(end < 0 ? INT32_MIN : INT32_MAX), atEnd);
+    }
   }
 }
 
@@ -160,6 +351,15 @@ TEST(Request, WritesBackWhatItResolved) {
   const int lacking = (__builtin_cpu_supports("sse4.1") ? 0 : KRV_noSse41Kernels) |
                       (__builtin_cpu_supports("avx2") ? 0 : KRV_noAvx2Kernels);
   EXPECT_EQ(call.options.flags, 1 << 5 | KRV_reservedOptionFlag | lacking);
+
+  // A transfer is an id from 0 to 9 but for 6, as above; any other becomes 0.
+  for (const auto& [given, kept] :
+       {std::pair(5U, 5U), std::pair(9U, 9U), std::pair(10U, 0U), std::pair(UINT32_MAX, 0U)}) {
+    Call other = CallFor(destination, source);
+    other.source.transfer = given;
+    ASSERT_EQ(other.On(Context()), KRV_OK);
+    EXPECT_EQ(other.source.transfer, kept) << given;
+  }
 }
 
 // A bitmap that reaches past an edge is moved, not clipped: all of it is drawn, at the place written back.
@@ -229,7 +429,6 @@ TEST(Request, IsNotMistakenForTheCutOrFlippedOneBeforeIt) {
   }
 }
 
-void CustomSiting(Call& c) { c.options.flags |= KRV_customSiting; }
 void CustomMatrices(Call& c) { c.source.matrix = c.destination.matrix = KRV_MATRIX_CUSTOM; }
 void WhiteLuminance(Call& c) { c.options.whiteLuminanceMode = 2, c.options.whiteLuminance = 100; }
 
