@@ -439,6 +439,14 @@ void AddColourimetry(std::vector<Row>& rows) {
     // Sixteen bits keep differences of the last float bit of a coefficient that fewer bits round away.
     rows.push_back(Pair(W416, W416, "custom primaries " + std::to_string(i), chromaticities));
   }
+  // A source white far from the destination's folds into a luma weight above 8, which leaves the 8-bit fixed-point
+  // lane a single bit to round with, the least that it takes.
+  rows.push_back(Pair(BGRA, YV24, "luma weight above 8", [](Call& c) {
+    const std::array<float, 8> farWhite{0.64F, 0.33F, 0.3F, 0.6F, 0.15F, 0.06F, 0.327F, 0.068F};
+    c.source.primaries = KRV_PRIMARIES_CUSTOM;
+    std::copy(farWhite.begin(), farWhite.end(), c.source.customPrimaries);
+    c.destination.matrix = KRV_MATRIX_CUSTOM, c.destination.kr = 0.875F, c.destination.kb = 0.075F;
+  }));
 }
 
 // A route parts where the guide's table says that kernels and scalar rows may differ: the float lane between RGB and
