@@ -312,6 +312,10 @@ void AddGeometry(std::vector<Row>& rows) {
       rows.push_back(Resized(Pair(from, to, std::to_string(size.width) + "x" + std::to_string(size.height)), {}, size));
     }
   }
+  // A picture smaller than a chroma sample of the destination is enlarged before its chroma is coarsened, one as large
+  // as a sample after.
+  rows.push_back(Resized(Pair(YV24, YV12, "8x2 to 8x8"), {8, 2}, {8, 8}));
+  rows.push_back(Resized(Pair(YV24, YV12, "2x8 to 8x8"), {2, 8}, {8, 8}));
   for (const uint32_t level : {0U, 1U, 3U, 10U}) {
     const auto downscale = [level](Call& c) { c.options.downscaleLevel = level; };
     for (const Size size : {Size{16, 4}, Size{8, 2}, Size{12, 16}}) {
