@@ -122,9 +122,14 @@ TEST(Memory, AFrameOfTheSameStreamAllocatesNothing) {
   TransformOptions options{};
   options.threads = 3;
   const Placement aligned{.alignment = 16};
-  Frame first(BGRA, 64, 32, aligned), second(BGRA, 64, 32, aligned);
+  // The second source starts 16 bytes into its memory: the same 16-byte alignment as the first, another 32-byte one.
+  Frame first(BGRA, 64, 32, aligned), second(BGRA, 64, 33, aligned);
   const Frame destination(YV12, 48, 24, aligned), next(YV12, 48, 24, aligned), expected(YV12, 48, 24);
   second.PaintNoise(2);
+  second.descriptor.height = 32;
+  second.descriptor.plane[0] = second.Row(0, 0).data() + 16;
+  ASSERT_NE(reinterpret_cast<uintptr_t>(first.descriptor.plane[0]) % 32,
+            reinterpret_cast<uintptr_t>(second.descriptor.plane[0]) % 32);
   ASSERT_EQ(context.Transform(destination, first, options), KRV_OK);
   const int allocations = heap.allocations;
   ASSERT_EQ(context.Transform(next, second, options), KRV_OK);
