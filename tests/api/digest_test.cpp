@@ -41,8 +41,6 @@ struct Row {
   Change change;
   Size sourceSize, destinationSize;
   uint32_t extraLeft = 0, extraRight = 0;  // columns of the source beside its picture
-  // The route passes a step where kernels and scalar rows may part, so that each level has digests of its own.
-  bool levelsPart = false;
 };
 
 // Values 0 to 255 in rows of 16, 0 and 255 among them.
@@ -454,7 +452,8 @@ void AddColourimetry(std::vector<Row>& rows) {
 }
 
 // A route parts where the guide's table says that kernels and scalar rows may differ: the float lane between RGB and
-// YUV, which custom weights may choose by themselves, the X'Y'Z' curves, and reading or writing floats.
+// YUV, which custom weights may choose by themselves, the X'Y'Z' curves, and reading or writing floats. There each
+// level has digests of its own.
 bool LevelsMayPart(const Row& row) {
   const ModelFormat &from = ModelOf(row.from), &to = ModelOf(row.to);
   Call call{};
@@ -478,7 +477,6 @@ std::vector<Row> AllRows() {
   AddFilters(rows);
   AddGeometry(rows);
   AddColourimetry(rows);
-  for (Row& row : rows) row.levelsPart = row.levelsPart || LevelsMayPart(row);
   return rows;
 }
 
@@ -494,13 +492,17 @@ std::vector<Level> Levels() {
   return levels;
 }
 
-Digest RunRow(const Row& row, const Level& level, const Context& context) {
-  const uint32_t extra = row.extraLeft + row.extraRight;
-  Frame source(row.from, row.sourceSize.width + extra, row.sourceSize.height);
-  Frame destination(row.to, row.destinationSize.width, row.destinationSize.height);
+Frame SourceOf(const Row& row) {
+  Frame source(row.from, row.sourceSize.width + row.extraLeft + row.extraRight, row.sourceSize.height);
   PaintDigestPicture(source, 1);
+  return source;
+}
+
+// Each call gets a destination of zeros, which a refused call leaves as it is.
+Digest RunRow(const Row& row, const Frame& source, const Level& level, const Context& context) {
+  const Frame destination(row.to, row.destinationSize.width, row.destinationSize.height);
   Call call{source.descriptor, destination.descriptor, Context::SingleThreaded(), {}};
-  if (extra != 0) {
+  if (const uint32_t extra = row.extraLeft + row.extraRight; extra != 0) {
     call.source.width -= extra;
     call.source.extraLeft = row.extraLeft, call.source.extraRight = row.extraRight;
     for (int p = 0; p < source.Model().PlaneCount(); ++p) {
@@ -538,18 +540,17 @@ TEST(Digests, OfEveryRouteAndOptionStayAsStored) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(names.insert(row.name).second) << "two rows of one name";
+    const Frame source = SourceOf(row);
     std::vector<Digest> digests;
-    for (const Level& level : levels) digests.push_back(RunRow(row, level, context));
+    for (const Level& level : levels) digests.push_back(RunRow(row, source, level, context));
     const bool same = std::all_of(digests.begin(), digests.end(), [&](const Digest& d) { return d == digests[0]; });
-    if (!row.levelsPart) {
+    if (!LevelsMayPart(row)) {
       EXPECT_TRUE(same) << "the levels give different results";
     }
-    for (size_t l = 0; l < levels.size(); ++l) {
-      if (same) {
-        found[row.name]["all"] = digests[0].Text();
-      } else {
-        found[row.name][levels[l].name] = digests[l].Text();
-      }
+    if (same) {
+      found[row.name]["all"] = digests[0].Text();
+    } else {
+      for (size_t l = 0; l < levels.size(); ++l) found[row.name][levels[l].name] = digests[l].Text();
     }
     if (rewrite != nullptr) continue;
     const auto kept = stored.find(row.name);
