@@ -75,15 +75,29 @@ Status SetupConversionStage(StageNode& node, const Allocator& allocator, const C
   return Status::Ok;
 }
 
-Status SetupCopyStage(StageNode& node, const Allocator& allocator) { return InitStageNode(node, allocator); }
+namespace {
+
+Status AttachCopyParams(StageNode& node, const Allocator& allocator, size_t groupBytes) {
+  auto* params = AttachSharedParams<CopyParams>(node, allocator);
+  if (params == nullptr) return Status::OutOfMemory;
+  params->groupBytes = groupBytes;
+  return Status::Ok;
+}
+
+}  // namespace
+
+Status SetupCopyStage(StageNode& node, const Allocator& allocator, size_t groupBytes) {
+  KRV_TRY(InitStageNode(node, allocator));
+  return AttachCopyParams(node, allocator, groupBytes);
+}
 
 // A last row without a partner asks for the row below the plane, and so gets itself.
-Status SetupLineSwapStage(StageNode& node, const Allocator& allocator) {
+Status SetupLineSwapStage(StageNode& node, const Allocator& allocator, size_t groupBytes) {
   KRV_TRY(InitStageNode(node, allocator, {.phaseCount = 2, .rowsPerCycle = 2}));
   node.geometry.schedule[0].anchor = 1;
   node.geometry.schedule[1].anchor = 0;
   node.geometry.required = 2;
-  return Status::Ok;
+  return AttachCopyParams(node, allocator, groupBytes);
 }
 
 }  // namespace krv

@@ -11,8 +11,9 @@ namespace krv {
 // Builds the parameter blocks of the request's pair of families, and leaves the lane that they serve in the node.
 Status SetupConversionStage(StageNode& node, const Allocator& allocator, const ConversionRequest& request);
 
-Status SetupCopyStage(StageNode& node, const Allocator& allocator);
+// Both copy rows of one plane, whose groups take `groupBytes` each.
+Status SetupCopyStage(StageNode& node, const Allocator& allocator, size_t groupBytes);
 
-Status SetupLineSwapStage(StageNode& node, const Allocator& allocator);
+Status SetupLineSwapStage(StageNode& node, const Allocator& allocator, size_t groupBytes);
 
 }  // namespace krv

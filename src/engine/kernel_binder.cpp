@@ -74,7 +74,7 @@ KernelBinding FillKernelBinding(const ConversionEntry& entry, const StepImages& 
                                 const TransformOptions& options) {
   const int plane = images.Plane();
   const int32_t pictureWidth = images.output.planeWidth[plane];
-  const int32_t width = IsPlainCopy(entry) ? static_cast<int32_t>(RowBytes(images.input, plane, pictureWidth))
+  const int32_t width = IsPlainCopy(entry) ? RowGroups(images.input, plane, pictureWidth)
                                            : pictureWidth / images.input.subsampling[plane].horizontal;
   return {entry, images, options, width};
 }

@@ -25,7 +25,7 @@ struct KernelBinding {
   const ConversionEntry& entry;
   StepImages images;
   const TransformOptions& options;  // say which kernel levels are allowed
-  int32_t width;                    // the count of a whole row: samples of the reference plane, or bytes for a copy
+  int32_t width;                    // the count of a whole row: samples of the reference plane, or groups for a copy
 };
 
 KernelBinding FillKernelBinding(const ConversionEntry& entry, const StepImages& images,

@@ -68,10 +68,10 @@ class StageBuilder {
         return SetUpLevelMap();
       case StageKind::Copy:
         Use(kOpRowCopy);
-        return SetupCopyStage(node_, allocator_);
+        return SetupCopyStage(node_, allocator_, images_.input.groupBytes[plane_].bytes);
       case StageKind::LineSwap:
         Use(kOpRowCopy);
-        return SetupLineSwapStage(node_, allocator_);
+        return SetupLineSwapStage(node_, allocator_, images_.input.groupBytes[plane_].bytes);
       case StageKind::None:
         break;
     }

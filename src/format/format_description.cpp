@@ -189,6 +189,10 @@ ptrdiff_t RowBytes(const FormatDescription& image, int plane, int64_t width) {
   return ColumnOffset(image, plane, image.groupPixels != 0 ? RoundUp<int64_t>(width, image.groupPixels) : width);
 }
 
+int32_t RowGroups(const FormatDescription& image, int plane, int64_t width) {
+  return static_cast<int32_t>(RowBytes(image, plane, width) / image.groupBytes[plane].bytes);
+}
+
 bool Is444(const FormatDescription& image) { return HasPattern(image, k444); }
 bool Is422(const FormatDescription& image) { return HasPattern(image, k422); }
 bool Is420(const FormatDescription& image) { return HasPattern(image, k420); }

@@ -115,6 +115,9 @@ ptrdiff_t ColumnOffset(const FormatDescription& image, int plane, int64_t column
 // The bytes of a plane's row in a picture `width` pixels wide. A started group counts whole.
 ptrdiff_t RowBytes(const FormatDescription& image, int plane, int64_t width);
 
+// The same in whole groups of the plane's bytes, which are never more than the row's pixels.
+int32_t RowGroups(const FormatDescription& image, int plane, int64_t width);
+
 bool Is444(const FormatDescription& image);
 bool Is422(const FormatDescription& image);
 bool Is420(const FormatDescription& image);

@@ -19,8 +19,9 @@ const ConversionEntry* ConversionTable::Find(OpId id) const {
   return index < kOpBankSize ? IfPresent(entries[kOpBank + index]) : nullptr;
 }
 
-void CopyRow(uint8_t* const* dst, const uint8_t* const* src, int32_t count, const void* /*params*/) {
-  if (count > 0) std::memcpy(dst[0], src[0], static_cast<size_t>(count));
+void CopyRow(uint8_t* const* dst, const uint8_t* const* src, int32_t count, const void* params) {
+  const auto& copy = *static_cast<const CopyParams*>(params);
+  if (count > 0) std::memcpy(dst[0], src[0], static_cast<size_t>(count) * copy.groupBytes);
 }
 
 }  // namespace krv

@@ -66,7 +66,13 @@ void SetKernel(ConversionEntry& entry, Lane lane, KernelLevel level = KernelLeve
   entry.slots[SlotIndex(level, lane)] = {nullptr, &kKernelGroup<Kernel>, Kernel::kGranularity};
 }
 
-// The row of the plain-copy entries: memcpy of `count` bytes of one plane.
+// The block of the plain-copy row. A row may take 2^31 bytes, which no count holds, so a copy counts the groups of
+// bytes of its plane: never more than the row has pixels.
+struct CopyParams {
+  size_t groupBytes;
+};
+
+// The row of the plain-copy entries: memcpy of `count` groups of one plane.
 void CopyRow(uint8_t* const* dst, const uint8_t* const* src, int32_t count, const void* params);
 
 inline bool IsPlainCopy(const ConversionEntry& entry) {

@@ -1,6 +1,5 @@
 // What a call refuses, what it writes back into the host's records, and when it may reuse the call before.
 #include <gmock/gmock.h>
-#include <sys/mman.h>
 
 #include <array>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include <numeric>
 #include <utility>
 
+#include "support/address_space.h"
 #include "support/frames.h"
 
 namespace krv::test {
@@ -64,21 +64,6 @@ void SetSitings(FrameDescriptor& frame, const std::array<float, 4>& sitings) {
   std::copy(sitings.begin(), sitings.end(), frame.lumaSiting);
   std::copy(sitings.begin(), sitings.end(), frame.chromaSiting);
 }
-
-// Address space for planes of up to 2^32 bytes that costs no memory: a page costs memory only once it is written.
-class AddressSpace {
- public:
-  static constexpr size_t kBytes = size_t{1} << 32;
-  explicit AddressSpace(int protection)
-      : base_(static_cast<uint8_t*>(
-            mmap(nullptr, kBytes, protection, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0))) {}
-  AddressSpace(const AddressSpace&) = delete;
-  ~AddressSpace() { munmap(base_, kBytes); }
-  uint8_t* base() const { return base_; }
-
- private:
-  uint8_t* base_;
-};
 
 // Pages that may not even be read, for requests that must be refused before a row of theirs is touched.
 uint8_t* Unreadable() {

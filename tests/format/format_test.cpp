@@ -165,6 +165,18 @@ TEST(FormatDescription, RowsEndWithAWholeGroup) {
   EXPECT_EQ(RowBytes(DescriptionOf(Format::Y211), 0, 12), 12);
   EXPECT_EQ(RowBytes(DescriptionOf(Format::P010), 1, 12), 24);
   EXPECT_EQ(RowBytes(DescriptionOf(Format::B32F), 0, 1 << 30), int64_t{1} << 34);
+
+  // A copy counts a row in groups, so every row must be whole groups of its plane's bytes.
+  for (uint32_t id = 0; id < kFormatIdCount; ++id) {
+    FormatDescription image;
+    if (DescribeFormat(image, id, FormatRole::Source, true) != Status::Ok) continue;
+    for (int p = 0; p < image.planeCount; ++p) {
+      for (int64_t width = image.subsampling[p].horizontal; width <= 96; width += image.subsampling[p].horizontal) {
+        EXPECT_EQ(int64_t{RowGroups(image, p, width)} * image.groupBytes[p].bytes, RowBytes(image, p, width))
+            << id << " plane " << p << " width " << width;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+// Rows of 2^31 bytes, the longest that a stride of -2^31 admits, on every kind of route: each is written whole, as
+// its first pixels are on a short row. The source repeats a short row's bytes, so every result repeats as well.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "support/address_space.h"
+#include "support/frames.h"
+
+namespace krv::test {
+namespace {
+
+constexpr size_t kRowBytes = size_t{1} << 31;
+constexpr uint32_t kTilePixels = 1024;
+constexpr uint8_t kUnwritten = 0xA5;
+
+struct Shape {
+  uint32_t borderLeft = 0;
+  uint32_t extraLeft = 0, extraRight = 0;
+  uint16_t flags = 0;
+  bool limitedDestination = false;
+};
+
+struct Route {
+  const char* kind;
+  KRVFormat from, to;
+  uint32_t sourcePixels;  // the whole row in memory, the extra columns included
+  Shape shape{};
+};
+
+// Applies the shape to a request whose frames hold all their columns in the picture.
+void Apply(const Shape& shape, FrameDescriptor& source, FrameDescriptor& destination, TransformOptions& options) {
+  source.width -= shape.extraLeft + shape.extraRight;
+  source.extraLeft = shape.extraLeft;
+  source.extraRight = shape.extraRight;
+  source.plane[0] =
+      static_cast<uint8_t*>(source.plane[0]) + ModelOf(KRVFormat(source.format)).RowBytes(0, shape.extraLeft);
+  if (shape.limitedDestination) destination.flags &= ~KRV_fullRange;
+  options.borderLeft = shape.borderLeft;
+  options.flags = shape.flags;
+}
+
+// One row of `pixels` at `row`, under the most negative stride.
+FrameDescriptor LongRow(KRVFormat format, uint32_t pixels, uint8_t* row) {
+  FrameRecord record{};
+  record.width = pixels;
+  record.height = 1;
+  record.fourCC = KRV_GetFourCCFromKRVFormat(format, 0);
+  record.plane[0] = row;
+  record.pitch[0] = INT32_MIN;
+  FrameDescriptor frame;
+  KRV_InitFrame(&frame, &record);
+  return frame;
+}
+
+uint8_t* LongSource() {
+  static const AddressSpace space(PROT_READ | PROT_WRITE);
+  return space.base();
+}
+
+uint8_t* LongDestination() {
+  static const AddressSpace space(PROT_READ | PROT_WRITE);
+  return space.base();
+}
+
+// The same request on one short row, whose bytes the long source repeats.
+struct ShortRun {
+  std::vector<uint8_t> source, destination;
+};
+
+ShortRun RunShort(const Route& route) {
+  Frame source(route.from, kTilePixels, 1);
+  source.FillWithNoise(route.from);
+  Frame destination(route.to, kTilePixels + route.shape.borderLeft, 1);
+  FrameDescriptor from = source.descriptor, to = destination.descriptor;
+  TransformOptions options = Context::SingleThreaded();
+  Apply(route.shape, from, to, options);
+  EXPECT_EQ(KRV_Transform(Context().get(), &to, &from, &options), KRV_OK);
+  return {source.Bytes(), destination.Bytes()};
+}
+
+TEST(LongRows, AreWrittenWholeOnEveryRoute) {
+#ifdef KRV_SANITIZED
+  GTEST_SKIP() << "gigabytes of rows take too long under a sanitizer";
+#endif
+  const Route routes[] = {
+      {"same-format copy", Y16, Y16, 1U << 30},
+      {"same-format copy", BGRA, BGRA, 1U << 29},
+      {"same-format copy", b64a, b64a, 1U << 28},
+      {"same-format copy of extra columns", BGRA, BGRA, 1U << 29, {.extraLeft = 16, .extraRight = 16}},
+      {"same-format copy within a border", BGRA, BGRA, (1U << 29) - 16, {.borderLeft = 16}},
+      {"direct copy row", Y216, Y210, 1U << 29},
+      {"direct copy row and line swap", Y216, Y210, 1U << 29, {.flags = KRV_swapLinePairs}},
+      {"direct conversion", BGRA, ARGB, 1U << 29},
+      {"direct conversion within a border", GRAY, Y16, (1U << 30) - 16, {.borderLeft = 16}},
+      {"planar route", BGRA, BGRA, 1U << 29, {.limitedDestination = true}},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(ModelOf(route.from).Name() + " into " + ModelOf(route.to).Name() + ", " + route.kind);
+    const ShortRun expected = RunShort(route);
+    const size_t sourceBytes = ModelOf(route.from).RowBytes(0, route.sourcePixels);
+    for (size_t done = 0; done < sourceBytes; done += expected.source.size()) {
+      std::memcpy(LongSource() + done, expected.source.data(), std::min(expected.source.size(), sourceBytes - done));
+    }
+    std::memset(LongDestination(), kUnwritten, kRowBytes);
+
+    FrameDescriptor source = LongRow(route.from, route.sourcePixels, LongSource());
+    FrameDescriptor destination = LongRow(route.to, route.sourcePixels + route.shape.borderLeft, LongDestination());
+    ASSERT_EQ(ModelOf(route.to).RowBytes(0, destination.width), kRowBytes);
+    TransformOptions options = Context::SingleThreaded();
+    Apply(route.shape, source, destination, options);
+    ASSERT_EQ(KRV_Transform(Context().get(), &destination, &source, &options), KRV_OK);
+
+    // The row starts as the short one does, and then repeats what the short row's picture became.
+    const size_t period = ModelOf(route.to).RowBytes(0, kTilePixels);
+    const size_t start = expected.destination.size() - period;
+    EXPECT_EQ(std::memcmp(LongDestination(), expected.destination.data(), expected.destination.size()), 0);
+    EXPECT_EQ(std::memcmp(LongDestination() + start + period, LongDestination() + start, kRowBytes - start - period),
+              0);
+    if (route.from == route.to && route.shape.borderLeft == 0 && !route.shape.limitedDestination) {
+      EXPECT_EQ(std::memcmp(LongDestination(), LongSource(), kRowBytes), 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace krv::test
