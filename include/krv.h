@@ -335,7 +335,7 @@ typedef struct TransformOptions {
   int32_t threads;
   int32_t sharpen;      /* -100 (soften) to 100, clamped; 0 none */
   uint32_t xyzRgbCurve; /* the RGB curve when converting to or from X'Y'Z': 0 sRGB, else a power of 2.2 */
-  /* 0: RGB white has 48 cd/m2 in X'Y'Z'; 1 is refused in every conversion; 2 or any other: it has whiteLuminance */
+  /* 0: RGB white has 48 cd/m2 in X'Y'Z'; 1 is refused in every conversion; 2 or any other: whiteLuminance */
   uint32_t whiteLuminanceMode;
   /* cd/m2 given to RGB white: raising it brightens X'Y'Z' written from RGB, which saturates sooner (R36P white into
    * PXY12 has Z 4095 from about 48.2), and darkens RGB written from X'Y'Z'. Refused when negative or not finite under
