@@ -279,7 +279,9 @@ typedef struct FrameDescriptor {
    * x, y, 1 - x - y for each of red, green and blue: its determinant is twice the area of their triangle. The second is
    * the first with its columns scaled to add up to xW / yW, 1, (1 - xW - yW) / yW, and its determinant falls to 0 as
    * white nears a side of the triangle: with red, green and blue at (1, 0), (0, 1) and (0, 0), white at (0.5, 0.5 - d)
-   * needs a d of 1.95e-6 or more. */
+   * needs a d of 1.95e-6 or more. Both are computed in single precision, so the bound is a band: matrices were taken
+   * from 0.98 times it, and refused up to 1.011 times it with primaries far apart, but up to 1.28 times with primaries
+   * close together (a small triangle around white), as the second takes the rounding of the first's inverse. */
   float customPrimaries[8];
   uint32_t transfer; /* an id, 0 to 9; 6 and values above 9 mean 0; only compared with the other side's; default 0 */
   uint32_t matrix;   /* a MatrixId; default BT.709 */
@@ -333,10 +335,12 @@ typedef struct TransformOptions {
   int32_t threads;
   int32_t sharpen;      /* -100 (soften) to 100, clamped; 0 none */
   uint32_t xyzRgbCurve; /* the RGB curve when converting to or from X'Y'Z': 0 sRGB, else a power of 2.2 */
-  /* 0: X'Y'Z' reference white is 48 cd/m2; 1 is refused in every conversion; 2 or any other: it is whiteLuminance */
+  /* 0: RGB white has 48 cd/m2 in X'Y'Z'; 1 is refused in every conversion; 2 or any other: whiteLuminance */
   uint32_t whiteLuminanceMode;
-  float whiteLuminance; /* cd/m2; refused when negative or not finite under a mode but 0, between X'Y'Z' and another
-                           family */
+  /* cd/m2 given to RGB white: raising it brightens X'Y'Z' written from RGB, which saturates sooner (R36P white into
+   * PXY12 has Z 4095 from about 48.2), and darkens RGB written from X'Y'Z'. Refused when negative or not finite under
+   * a mode but 0, between X'Y'Z' and another family. */
+  float whiteLuminance;
   /* Destination pixels to paint black. The picture fills the rectangle inside, which must start and end on a chroma
    * sample and a pixel group. v210 counts in the 128-byte blocks of 48 pixels that its rows customarily take: the
    * rectangle starts on one, and ends on one unless borderRight is 0. */
@@ -384,9 +388,9 @@ KRV_API int32_t KRV_InitFrameBuffer(FrameDescriptor* descriptor, uint8_t* base, 
  * Only the bytes of the source's rows are read and only the bytes of the destination's rows are written. The picture
  * does not depend on threads, alignment, strides or earlier calls. A call that repeats the last one with other plane
  * addresses of the same 16-byte alignment allocates nothing, unless it has a border or a flip. A destination whose
- * planes and strides are multiples of 16 is written past the cache, and on some machines slowly if its planes all
- * lie at one offset within a 4 KiB page (over twice as slowly on some with AMD EPYC processors, no slower on another
- * AMD EPYC or on an Intel Xeon): give them offsets some cache lines apart.
+ * planes and strides are multiples of 32, or of 16 in a step without AVX2 kernels, is written past the cache, and on
+ * some machines slowly if its planes all lie at one offset within a 4 KiB page (over twice as slowly on some with AMD
+ * EPYC processors, no slower on another AMD EPYC or on an Intel Xeon): give them offsets some cache lines apart.
  *
  * The call writes back into the host's records, some of it even when it then fails:
  *   - options->flags gains the "no" bit of every level that the processor lacks, and KRV_reservedOptionFlag;
