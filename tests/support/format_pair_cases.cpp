@@ -2,6 +2,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "convert/yuvxyz/yuv_xyz_params.h"
 #include "engine/conversion_stage.h"
 #include "format/format_description.h"
+#include "support/colour_edges.h"
 #include "support/kernel_cases.h"
 #include "support/model_formats.h"
 #include "support/stages.h"
@@ -73,13 +76,27 @@ Difference RgbToYuvFloat(Format source) {
           .wildInput = true};
 }
 
+// The kernels sum green's terms in another order than the rows, which moves green by a float's rounding of their
+// sizes: many codes where luma weights near singular make the terms large, and they nearly cancel.
+float GreenSlack(const YuvRgbParams& matrix, const Triple& yuv) {
+  const float u = std::abs(yuv[kU] - matrix.chromaBias);
+  const float v = std::abs(yuv[kV] - matrix.chromaBias);
+  return static_cast<float>(kFloatRounding) *
+         (std::abs(yuv[kY]) + std::abs(matrix.uToG) * u + std::abs(matrix.vToG) * v);
+}
+
 Difference YuvToRgbFloat(Format destination) {
   return {.bound = [=](const void* block, const Triple& yuv, const Triple& /*rgb*/) -> Triple {
             const auto& params = *static_cast<const YuvRgbParams*>(block);
+            const float greenSlack = GreenSlack(params, yuv);
             // Floats are never rounded to codes, and differ only in their last places.
             constexpr auto kLastPlaces = static_cast<float>(kFloatRounding);
-            if (destination == Format::B32F) return {kLastPlaces, kLastPlaces, kLastPlaces};
-            return OneCodeNearAHalf(UnroundedRgb(params, yuv), MaxCode(params.depth));
+            if (destination == Format::B32F) return {kLastPlaces, kLastPlaces + greenSlack / kByteTop, kLastPlaces};
+            const Colour<float> rgb = UnroundedRgb(params, yuv);
+            const double rounding = kFloatRounding * MaxCode(params.depth);
+            return {CodesApart(rgb[kR], rounding, params.lower, params.upper),
+                    CodesApart(rgb[kG], rounding + greenSlack, params.lower, params.upper),
+                    CodesApart(rgb[kB], rounding, params.lower, params.upper)};
           },
           .wildInput = true};
 }
@@ -333,10 +350,10 @@ std::vector<RowShape> RowsOf(const FormatDescription& image, const Conversion& c
   return rows;
 }
 
-KernelCase CaseOf(const ConversionEntry& entry, const Conversion& c, KernelLevel level, bool fullRange) {
-  const ConversionRequest request = RequestFor(FormatOf(c.from), FormatOf(c.to), c.lane, fullRange);
+KernelCase CaseOf(const ConversionEntry& entry, const Conversion& c, KernelLevel level,
+                  const ConversionRequest& request, const std::string& variant) {
   return {.subject = ModelOf(FormatOf(c.from)).Name() + "_to_" + ModelOf(FormatOf(c.to)).Name(),
-          .variant = fullRange ? "full range" : "limited range",
+          .variant = variant,
           .entry = &entry,
           .level = level,
           .lane = c.lane,
@@ -346,6 +363,32 @@ KernelCase CaseOf(const ConversionEntry& entry, const Conversion& c, KernelLevel
                 return Operands{RowsOf(c.from, c, count), RowsOf(c.to, c, count)};
               },
           .allowed = StatedDifference(c)};
+}
+
+KernelCase CaseOf(const ConversionEntry& entry, const Conversion& c, KernelLevel level, bool fullRange) {
+  return CaseOf(entry, c, level, RequestFor(FormatOf(c.from), FormatOf(c.to), c.lane, fullRange),
+                fullRange ? "full range" : "limited range");
+}
+
+// The matrix of a stage with YUV on one side comes from the colour values of both frames. Between RGB and X'Y'Z' it is
+// fixed, and the white luminance and curve only fill the tables that kernel and row look up alike.
+bool TakesColourValues(const Conversion& c) { return (c.from.family == Family::Yuv) != (c.to.family == Family::Yuv); }
+
+// The full-range request with each of the colour values at the edges of the lanes. Where a fixed-point request gives
+// way, it runs the float lane as the float request does, and adds nothing.
+void AddColourEdges(std::vector<KernelCase>& cases, const ConversionEntry& entry, const Conversion& c,
+                    KernelLevel level) {
+  const bool fromYuv = c.from.family == Family::Yuv;
+  for (const ColourEdge& edge : ColourEdges()) {
+    ConversionRequest request = RequestFor(FormatOf(c.from), FormatOf(c.to), c.lane, /*fullRange=*/true);
+    request.sourceDescriptor = fromYuv ? &edge.yuv : &edge.other;
+    request.destinationDescriptor = fromYuv ? &edge.other : &edge.yuv;
+    OwnedNode node;
+    if (SetupConversionStage(node, kSystemAllocator, request) != Status::Ok) {
+      throw std::runtime_error("requests take colour values at the edge: " + edge.name);
+    }
+    if (node.lane == c.lane) cases.push_back(CaseOf(entry, c, level, request, edge.name));
+  }
 }
 
 // Looks each sample up twice, in tables as long as real ones, and mixes nothing in between.
@@ -396,6 +439,7 @@ void AddEntry(std::vector<KernelCase>& cases, const ConversionEntry& entry, Form
         continue;
       }
       for (const bool fullRange : {false, true}) cases.push_back(CaseOf(entry, conversion, level, fullRange));
+      if (TakesColourValues(conversion)) AddColourEdges(cases, entry, conversion, level);
     }
   }
 }

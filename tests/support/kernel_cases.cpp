@@ -1,6 +1,8 @@
 #include "support/kernel_cases.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <stdexcept>
 
 #include "base/arithmetic.h"
@@ -20,6 +22,12 @@ bool HoldsWords(Format format) {
   const FormatDescription& description = DescriptionOf(format);
   const bool ownWords = description.planeCount > 1 || description.groupBytes[0].bytes == 2 || format == Format::XYZ12;
   return IsDeep(description.bits[0]) && ownWords;
+}
+
+float CodesApart(double value, double reach, int32_t lower, int32_t upper) {
+  const auto code = [&](double x) { return Clamp<double>(std::floor(x + 0.5), lower, upper); };
+  return static_cast<float>(
+      std::max(std::abs(code(value + reach) - code(value)), std::abs(code(value - reach) - code(value))));
 }
 
 std::string KernelCase::Name() const {

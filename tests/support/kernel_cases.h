@@ -34,6 +34,10 @@ using PixelBound = std::function<Triple(const void* rowParams, const Triple& sou
 // largest value that goes into them.
 inline constexpr double kFloatRounding = 2 * std::numeric_limits<float>::epsilon();
 
+// How far the code that a kernel rounds from a value may lie from the code that its row rounds, half up, from `value`,
+// when the kernel's value lies within `reach` of the row's. Both clamp to [lower, upper].
+float CodesApart(double value, double reach, int32_t lower, int32_t upper);
+
 // What a kernel may differ from its row by. The six forms must always agree with one another, and the bits between
 // the samples always with the row.
 struct Difference {

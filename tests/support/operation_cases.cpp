@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "ops/filter.h"
 #include "ops/op_id.h"
 #include "ops/operations.h"
+#include "support/colour_edges.h"
 #include "support/kernel_cases.h"
 #include "support/operation_requests.h"
 #include "support/stages.h"
@@ -93,7 +95,8 @@ void AddLevelMap(Cases& cases, const RangeScaleRequest& r, LevelMapProducts prod
 }
 
 void AddLevelMaps(Cases& cases) {
-  for (const auto& request : RangeScaleRequests({8, 10, 12, 16}, {8, 9, 15, 16})) {
+  // From the largest map that a request makes, limited 9 bits into full 16, to the smallest, full 16 into limited 8.
+  for (const auto& request : RangeScaleRequests({8, 9, 10, 12, 15, 16}, {8, 9, 10, 15, 16})) {
     AddLevelMap(cases, request, LevelMapProducts::Exact);
   }
   // Exact products hold any levels, also those of a multiplier above 2^shift that no format has.
@@ -109,7 +112,8 @@ void AddLevelMaps(Cases& cases) {
 }
 
 // The float kernels add the half to the first product where the rows add it to the sum, so the two round apart only
-// where the sum lies within a float's rounding of a half.
+// where the sum lies within a float's rounding of their sizes from a half: by one code, unless colour values near
+// singular make the terms large and they nearly cancel.
 Difference SummedInAnotherOrder() {
   return {.bound = [](const void* block, const Triple& in, const Triple& /*out*/) {
     const auto& params = *static_cast<const MatrixStageRowParams*>(block);
@@ -122,7 +126,7 @@ Difference SummedInAnotherOrder() {
         sum += term;
         size += std::abs(term);
       }
-      allowed[a] = std::abs(sum - std::floor(sum) - 0.5) <= kFloatRounding * size ? 1 : 0;
+      allowed[a] = CodesApart(sum, kFloatRounding * size, params.minimum[a], params.maximum[a]);
     }
     return allowed;
   }};
@@ -149,6 +153,36 @@ void AddColourMatrices(Cases& cases) {
         Add(cases, AtDepth(kOpColourMatrix, request.depth),
             {.subject = "colour_matrix",
              .variant = Describe({{"source", source}, {"format", static_cast<int32_t>(planes)}}),
+             .lane = lane,
+             .setUp = SetUpWith(SetupMatrixStage, request),
+             .operands = ColourPlanes(request.depth),
+             .allowed = lane == Lane::Float ? SummedInAnotherOrder() : Difference{}});
+      }
+    }
+  }
+}
+
+// The colour values at the edges of the lanes, on the source side: the YUV side's into YUV planes, and the other side's
+// primaries into RGB planes where they are not BT.709's. A fixed-point request that gives way runs the float lane, as
+// the float request does, and adds nothing.
+void AddColourMatrixEdges(Cases& cases) {
+  static const FrameDescriptor to = Colourimetry();
+  for (const ColourEdge& edge : ColourEdges()) {
+    const bool otherPrimaries = !std::ranges::equal(edge.other.customPrimaries, to.customPrimaries);
+    for (const Format planes : {Format::YV24, Format::R24P, Format::W409, Format::W416, Format::R48P}) {
+      const bool yuv = DescriptionOf(planes).family == Family::Yuv;
+      if (!yuv && !otherPrimaries) continue;
+      for (const Lane lane : {Lane::Fixed, Lane::Float}) {
+        const MatrixStageRequest request =
+            MatrixRequest(planes, yuv ? edge.yuv : edge.other, to, lane, planes == Format::W416);
+        OwnedNode node;
+        if (SetupMatrixStage(node, kSystemAllocator, request) != Status::Ok) {
+          throw std::runtime_error("the colour matrix takes colour values at the edge: " + edge.name);
+        }
+        if (node.lane != lane) continue;
+        Add(cases, AtDepth(kOpColourMatrix, request.depth),
+            {.subject = "colour_matrix",
+             .variant = edge.name + ", " + Describe({{"format", static_cast<int32_t>(planes)}}),
              .lane = lane,
              .setUp = SetUpWith(SetupMatrixStage, request),
              .operands = ColourPlanes(request.depth),
@@ -346,6 +380,7 @@ std::vector<KernelCase> OperationCases() {
   Cases cases;
   AddLevelMaps(cases);
   AddColourMatrices(cases);
+  AddColourMatrixEdges(cases);
   AddStatedMatrices(cases);
   AddSimpleResampling(cases);
   for (const int32_t depth : {8, 10, 16}) {
