@@ -1,5 +1,5 @@
-// Rows of 2^31 bytes, the longest that a stride of -2^31 admits, on every kind of route: each is written whole, as
-// its first pixels are on a short row. The source repeats a short row's bytes, so every result repeats as well.
+// Rows, planes and rings whose bytes pass 2^31: rows of 2^31 bytes, the longest that a stride of -2^31 admits, on
+// every kind of route, border rows gigabytes into their plane, and rings too large to allocate.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -42,17 +42,22 @@ void Apply(const Shape& shape, FrameDescriptor& source, FrameDescriptor& destina
   options.flags = shape.flags;
 }
 
-// One row of `pixels` at `row`, under the most negative stride.
-FrameDescriptor LongRow(KRVFormat format, uint32_t pixels, uint8_t* row) {
+// A frame of one plane, `width` x `height` at `plane`.
+FrameDescriptor OnePlane(KRVFormat format, uint32_t width, uint32_t height, uint8_t* plane, int32_t stride) {
   FrameRecord record{};
-  record.width = pixels;
-  record.height = 1;
+  record.width = width;
+  record.height = height;
   record.fourCC = KRV_GetFourCCFromKRVFormat(format, 0);
-  record.plane[0] = row;
-  record.pitch[0] = INT32_MIN;
+  record.plane[0] = plane;
+  record.pitch[0] = stride;
   FrameDescriptor frame;
   KRV_InitFrame(&frame, &record);
   return frame;
+}
+
+// One row under the most negative stride.
+FrameDescriptor LongRow(KRVFormat format, uint32_t pixels, uint8_t* row) {
+  return OnePlane(format, pixels, 1, row, INT32_MIN);
 }
 
 uint8_t* LongSource() {
@@ -123,6 +128,42 @@ TEST(LongRows, AreWrittenWholeOnEveryRoute) {
       EXPECT_EQ(std::memcmp(LongDestination(), LongSource(), kRowBytes), 0);
     }
   }
+}
+
+// A border row 3 x 2^30 bytes into its plane, with a gigabyte mapped before the plane where a wrong offset would land.
+TEST(LongRows, BorderRowsLieWhereTheStrideSays) {
+  constexpr size_t kStride = size_t{1} << 30;
+  constexpr uint8_t kOld = 0x55;
+  const AddressSpace space(PROT_READ | PROT_WRITE, 5 * kStride);
+  uint8_t* const plane = space.base() + kStride;
+  const Frame source(BGRA, 16, 3);
+  FrameDescriptor from = source.descriptor;
+  FrameDescriptor to = from;
+  to.height = 4;
+  to.plane[0] = plane;
+  to.stride[0] = static_cast<int32_t>(kStride);
+  for (ptrdiff_t row = -1; row < 4; ++row) std::memset(plane + row * ptrdiff_t{kStride}, kOld, 64);
+  TransformOptions options = Context::SingleThreaded();
+  options.borderBottom = 1;
+  ASSERT_EQ(KRV_Transform(Context().get(), &to, &from, &options), KRV_OK);
+
+  const std::vector<uint8_t> black(64, 0), untouched(64, kOld);
+  EXPECT_EQ(std::memcmp(plane + 3 * kStride, black.data(), 64), 0);
+  EXPECT_EQ(std::memcmp(plane - kStride, untouched.data(), 64), 0);
+}
+
+// Y416 rows of 2^31 - 64 bytes, scaled down eight times in height in one pass, need rings of over 4 GiB, which no
+// allocation takes: the call fails before it reads a row.
+TEST(LongRows, RingsBeyondFourGigabytesAreRefused) {
+  constexpr uint32_t kWidth = (1U << 28) - 8, kRows = 64;
+  constexpr int32_t kStride = int32_t{kWidth} * 8;
+  const AddressSpace unreadable(PROT_NONE, size_t{kStride} * kRows);
+  const AddressSpace unwritten(PROT_READ | PROT_WRITE, size_t{kStride} * kRows);
+  FrameDescriptor from = OnePlane(Y416, kWidth, kRows, unreadable.base(), kStride);
+  FrameDescriptor to = OnePlane(Y416, kWidth, kRows / 8, unwritten.base(), kStride);
+  TransformOptions options = Context::SingleThreaded();
+  options.downscaleLevel = 10;
+  EXPECT_EQ(KRV_Transform(Context().get(), &to, &from, &options), KRV_OUT_OF_MEMORY);
 }
 
 }  // namespace
