@@ -1,10 +1,11 @@
 // Stored digests of the results of a table of requests: every conversion family both ways, every change of range
 // and depth, and every option at more than one setting. The exact tests say why a result is right; these rows hold
-// every result, right or not yet checked, against any change that nobody meant.
+// every result, right or not yet checked, against any change that nobody meant. Each row keeps the plan that it ran as
+// well, for a step that changes no byte of its result still costs time, and counts towards the plan's limit.
 //
 // To add a row, add it to its group below, run scripts/digests, and commit the new lines of tests/api/digests.txt with
-// the row. A stored digest changes only on purpose, with the reason in the commit that changes it: scripts/digests
-// prints the rows whose digests it changed.
+// the row. A stored digest or plan changes only on purpose, with the reason in the commit that changes it:
+// scripts/digests prints the rows whose digests or plans it changed.
 #include "support/digest.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/plans.h"
 
 namespace krv::test {
 namespace {
@@ -498,8 +501,14 @@ Frame SourceOf(const Row& row) {
   return source;
 }
 
+// What one level made of a row, and the plan that it ran.
+struct Outcome {
+  Digest digest;
+  std::string plan;
+};
+
 // Each call gets a destination of zeros, which a refused call leaves as it is.
-Digest RunRow(const Row& row, const Frame& source, const Level& level, const Context& context) {
+Outcome RunRow(const Row& row, const Frame& source, const Level& level, const Context& context) {
   const Frame destination(row.to, row.destinationSize.width, row.destinationSize.height);
   Call call{source.descriptor, destination.descriptor, Context::SingleThreaded(), {}};
   if (const uint32_t extra = row.extraLeft + row.extraRight; extra != 0) {
@@ -511,9 +520,10 @@ Digest RunRow(const Row& row, const Frame& source, const Level& level, const Con
   }
   row.change(call);
   call.options.flags |= level.flags;
+  const Call given = call;
   const int32_t status = KRV_Transform(context.get(), &call.destination, &call.source, &call.options);
   EXPECT_TRUE(destination.CanariesIntact() && source.CanariesIntact()) << row.name;
-  return DigestOf(status, destination);
+  return {DigestOf(status, destination), PlanOfLastCall(context, given.destination, given.source, given.options)};
 }
 
 // The status, or the first plane whose digest differs.
@@ -542,7 +552,14 @@ TEST(Digests, OfEveryRouteAndOptionStayAsStored) {
     ASSERT_TRUE(names.insert(row.name).second) << "two rows of one name";
     const Frame source = SourceOf(row);
     std::vector<Digest> digests;
-    for (const Level& level : levels) digests.push_back(RunRow(row, source, level, context));
+    std::string plan;
+    for (const Level& level : levels) {
+      const Outcome outcome = RunRow(row, source, level, context);
+      digests.push_back(outcome.digest);
+      if (digests.size() == 1) plan = outcome.plan;
+      EXPECT_EQ(outcome.plan, plan) << "the levels run different plans";
+    }
+    found[row.name][kPlanLine] = plan;
     const bool same = std::all_of(digests.begin(), digests.end(), [&](const Digest& d) { return d == digests[0]; });
     if (!LevelsMayPart(row)) {
       EXPECT_TRUE(same) << "the levels give different results";
@@ -557,6 +574,10 @@ TEST(Digests, OfEveryRouteAndOptionStayAsStored) {
     if (kept == stored.end()) {
       ADD_FAILURE() << "no stored digest: run scripts/digests";
       continue;
+    }
+    const auto keptPlan = kept->second.find(kPlanLine);
+    if (const std::string expected = keptPlan == kept->second.end() ? "none" : keptPlan->second; plan != expected) {
+      ADD_FAILURE() << row.name << ": the plan differs\n  ran:    " << plan << "\n  stored: " << expected;
     }
     for (size_t l = 0; l < levels.size(); ++l) {
       const auto level = kept->second.find(kept->second.contains("all") ? "all" : levels[l].name);

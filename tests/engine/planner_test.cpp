@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "support/frames.h"
+#include "support/plans.h"
 #include "support/stages.h"
 
 namespace krv::test {
@@ -24,37 +24,14 @@ CachedRequest RequestBetween(Format source, Format destination) {
   return request;
 }
 
-// A conversion shows as the format that it makes, a scaler pass with its size, and any other step as its kind.
-// A run of steps that differ only in their plane shows once, with its length.
-std::string PlanOf(CachedRequest request) {
-  const char* const kinds[] = {"",      "matrix", "brightness", "sharpen", "overlay", "vUp",     "vDown", "hUp",
-                               "hDown", "width",  "height",     "widen",   "range",   "vFilter", "copy",  "swap"};
+// The request with its formats described and sized as the engine leaves them.
+CachedRequest Described(CachedRequest request) {
   for (const auto& [format, frame] : {std::pair(&request.sourceFormat, &request.source),
                                       std::pair(&request.destinationFormat, &request.destination)}) {
     EXPECT_EQ(DescribeFormat(*format, frame->format, FormatRole::Source, IsFullRange(*frame)), Status::Ok);
     SetPictureSize(*format, *frame);
   }
-  ConversionPlan plan;
-  if (PlanConversion(plan, request, RegisteredTable()) != Status::Ok) return "unsupported";
-
-  std::vector<std::pair<std::string, int>> runs;
-  for (int k = 0; k < plan.stepCount; ++k) {
-    const StageKind kind = plan.steps[k].kind;
-    const FormatDescription& image = plan.images[k + 1];
-    std::string name = kind == StageKind::Convert ? ModelOf(FormatOf(image)).Name() : kinds[static_cast<int>(kind)];
-    if (kind == StageKind::HorizontalScaler || kind == StageKind::VerticalScaler) {
-      if (plan.steps[k].inputPlanes[0] != 0) continue;
-      name += std::to_string(kind == StageKind::VerticalScaler ? image.planeHeight[0] : image.planeWidth[0]);
-    }
-    if (runs.empty() || runs.back().first != name) runs.emplace_back(name, 0);
-    ++runs.back().second;
-  }
-  std::ostringstream text;
-  for (const auto& [name, length] : runs) {
-    text << ' ' << name;
-    if (length > 1) text << '*' << length;
-  }
-  return text.str().substr(1);
+  return request;
 }
 
 using Change = std::function<void(CachedRequest&)>;
@@ -121,7 +98,8 @@ TEST(Planner, ChoosesTheseSteps) {
   for (const Case& c : cases) {
     CachedRequest request = RequestBetween(c.source, c.destination);
     c.change(request);
-    EXPECT_EQ(PlanOf(request), c.plan) << ModelOf(c.source).Name() << " to " << ModelOf(c.destination).Name();
+    EXPECT_EQ(PlanOf(Described(request), RegisteredTable()), c.plan)
+        << ModelOf(c.source).Name() << " to " << ModelOf(c.destination).Name();
   }
 }
 
