@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/plans.h"
+#include "support/stages.h"
 
 namespace krv::test {
 namespace {
@@ -106,22 +107,46 @@ KRVFormat Hub(const ModelFormat& model) {
   return KRV_NO_FORMAT;
 }
 
-// Every format into the planar format of its family and depth, and back; those formats into themselves; and the
-// packed routes that the table serves directly.
+const Change kSwap = [](Call& c) { c.options.flags |= KRV_swapLinePairs; };
+
+// The packed routes that the table serves directly and that change depth: plain copies of 16-bit samples into formats
+// of 10 bits at the top of each word. A swap of line pairs takes them off the copy and through the planes.
+std::vector<std::pair<KRVFormat, KRVFormat>> CopiesIntoFewerBits() {
+  std::vector<std::pair<KRVFormat, KRVFormat>> routes;
+  for (const ModelFormat& from : ModelFormats()) {
+    for (const ModelFormat& to : ModelFormats()) {
+      const auto source = static_cast<Format>(from.id), destination = static_cast<Format>(to.id);
+      const ConversionEntry* entry = RegisteredTable().Find(source, destination);
+      if (source != destination && DescriptionOf(source).packed && DescriptionOf(destination).packed &&
+          entry != nullptr && IsPlainCopy(*entry)) {
+        routes.emplace_back(from.id, to.id);
+      }
+    }
+  }
+  return routes;
+}
+
+// Every format into the planar format of its family and depth, and back; every format into itself, with and without
+// swapped line pairs; and the packed routes that the table serves directly.
 void AddRepacking(std::vector<Row>& rows) {
   for (const ModelFormat& model : ModelFormats()) {
     const KRVFormat hub = Hub(model);
     rows.push_back(Pair(model.id, hub));
     if (hub != model.id) rows.push_back(Pair(hub, model.id));
+    rows.push_back(Pair(model.id, model.id, "swapped pairs", kSwap));
   }
   const std::pair<KRVFormat, KRVFormat> direct[] = {
-      {BGRA, ARGB}, {ARGB, BGRA}, {BGR3, BGRA},     {BGRA, RGB3},     {BGRA, BGR4},    {BGR4, BGR4},    {RGBA, RGBA},
-      {RGBA, BGRA}, {R565, R555}, {b64a, Format71}, {Format71, b64a}, {AR10, AB10},    {AB10, DPX10},   {DPX10, DPX10},
-      {NV12, YV12}, {YV12, NV21}, {NV24, YV24},     {P010, W010},     {P216, Fmt210P}, {UYVY, YV16},    {YUY2, UYVY},
-      {YVYU, VYUY}, {v210, W210}, {v210, v210},     {W210, v210},     {Y210, Y216},    {Y216, Y210},    {v216, Y216},
-      {Y410, Y410}, {Y410, Y416}, {VUYA, AYUV},     {AYUV, VUYA},     {Y41P, Fmt411P}, {CLJR, Fmt411P}, {Y211, Fmt211P},
-      {GRAY, Y16},  {Y16, GRAY},  {XYZ8, XYZ12},    {XYZ12, XYZ8},    {Y32F, Y416},    {B32F, BGRA}};
+      {BGRA, ARGB}, {ARGB, BGRA},  {BGR3, BGRA},     {BGRA, RGB3},     {BGRA, BGR4},    {BGR4, BGR4},    {RGBA, RGBA},
+      {RGBA, BGRA}, {R565, R555},  {b64a, Format71}, {Format71, b64a}, {AR10, AB10},    {AB10, DPX10},   {DPX10, DPX10},
+      {NV12, YV12}, {YV12, NV21},  {NV24, YV24},     {P010, W010},     {P216, Fmt210P}, {UYVY, YV16},    {YUY2, UYVY},
+      {YVYU, VYUY}, {v210, W210},  {v210, v210},     {W210, v210},     {Y210, Y216},    {v216, Y216},    {Y410, Y410},
+      {Y410, Y416}, {VUYA, AYUV},  {AYUV, VUYA},     {Y41P, Fmt411P},  {CLJR, Fmt411P}, {Y211, Fmt211P}, {GRAY, Y16},
+      {Y16, GRAY},  {XYZ8, XYZ12}, {XYZ12, XYZ8},    {Y32F, Y416},     {B32F, BGRA}};
   for (const auto& [from, to] : direct) rows.push_back(Pair(from, to, "direct"));
+  for (const auto& [from, to] : CopiesIntoFewerBits()) {
+    rows.push_back(Pair(from, to, "direct"));
+    rows.push_back(Pair(from, to, "direct swapped pairs", kSwap));
+  }
 }
 
 // RGB and YUV of several layouts and depths, both ways, in both lanes and both ranges.
@@ -359,12 +384,12 @@ void AddGeometry(std::vector<Row>& rows) {
   rows.push_back(Pair(YV12, CLJR, "border 4 0 4 0", border(4, 0, 4, 0)));
 
   const auto flip = [](Call& c) { c.options.flip = 1; };
-  const auto swap = [](Call& c) { c.options.flags |= KRV_swapLinePairs; };
+  const Change& swap = kSwap;
   const std::pair<KRVFormat, KRVFormat> moved[] = {{BGRA, BGRA}, {YV12, YV12}, {W410, W416}, {YV12, BGRA},
                                                    {NV12, YV12}, {v210, v210}, {UYVY, YV12}, {W016, Y16}};
   for (const auto& [from, to] : moved) {
     rows.push_back(Pair(from, to, "flipped", flip));
-    rows.push_back(Pair(from, to, "swapped pairs", swap));
+    if (from != to) rows.push_back(Pair(from, to, "swapped pairs", swap));  // the copies have theirs already
     rows.push_back(Pair(from, to, "flipped swapped pairs", All({flip, swap})));
     rows.push_back(Pair(from, to, "swapped pairs fields", All({swap, fields})));
     rows.push_back(Resized(Pair(from, to, "swapped pairs 48x24", swap), {}, {48, 24}));
