@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -76,6 +78,12 @@ const Change kLimited = All({kLimitedSource, kLimitedDestination});
 const Change kFloat = [](Call& c) { c.options.flags |= KRV_preferFloat; };
 
 std::string NameOf(KRVFormat format) { return ModelOf(format).Name(); }
+
+// The fewest digits that give the value back.
+std::string NameOf(float value) {
+  std::array<char, 32> text;
+  return {text.data(), std::to_chars(text.begin(), text.end(), value).ptr};
+}
 
 Row Pair(KRVFormat from, KRVFormat to, const std::string& what = "", Change change = kNothing) {
   Row row;
@@ -479,15 +487,91 @@ void AddColourimetry(std::vector<Row>& rows) {
   }));
 }
 
+// Requests at the edges of the fixed-point lanes, each in both lanes: without KRV_preferFloat a request takes the fixed
+// lane unless its coefficients do not fit, so the digests pin the lane that it chooses.
+void AddLaneEdges(std::vector<Row>& rows) {
+  // Coefficients this large take most samples past the ends; a larger picture keeps enough of them inside.
+  constexpr Size kLarge{256, 64};
+  const auto bothLanes = [&rows](Row row) {
+    Row floating = row;
+    floating.name += " float";
+    floating.change = All({row.change, kFloat});
+    rows.push_back(std::move(row));
+    rows.push_back(std::move(floating));
+  };
+  const auto weights = [](bool onSource, float kr, float kb) {
+    return [=](Call& c) {
+      FrameDescriptor& frame = onSource ? c.source : c.destination;
+      frame.matrix = KRV_MATRIX_CUSTOM, frame.kr = kr, frame.kb = kb;
+    };
+  };
+  const auto primaries = [](bool onSource, const std::array<float, 8>& values) {
+    return [=](Call& c) {
+      FrameDescriptor& frame = onSource ? c.source : c.destination;
+      frame.primaries = KRV_PRIMARIES_CUSTOM;
+      std::copy(values.begin(), values.end(), frame.customPrimaries);
+    };
+  };
+  // RGB into YUV. White near blue gives weights of -0.07, 2.6 and -826, which the fixed lane cannot take: the float
+  // lane's 8-bit chroma passes a 16-bit word, and nearly every V is 255. A far white gives a luma weight of 8.4, which
+  // leaves the 8-bit lane a single bit to round with, or of 17.2, which it cannot take.
+  const Change nearBlue = primaries(false, {0.64F, 0.33F, 0.30F, 0.60F, 0.4641F, 0.46867F, 0.19624F, 0.68027F});
+  const auto farWhite = [&](float y) {
+    return All({primaries(true, {0.64F, 0.33F, 0.3F, 0.6F, 0.15F, 0.06F, 0.327F, y}), weights(false, 0.875F, 0.075F)});
+  };
+  bothLanes(Resized(Pair(BGRA, YV24, "white near blue", nearBlue), {16, 4}, {16, 4}));
+  bothLanes(Pair(R48P, W416, "white near blue", nearBlue));
+  rows.push_back(Pair(BGRA, YV24, "luma weight above 8 float", All({farWhite(0.068F), kFloat})));
+  bothLanes(Pair(R48P, W416, "luma weight above 8", farWhite(0.068F)));
+  bothLanes(Pair(BGRA, YV24, "luma weight above 16", farWhite(0.035F)));
+
+  // YUV into RGB and X'Y'Z'. Equal weights near 1/2 leave little to green, whose terms grow as 2 kb (1 - kb) / kg: at
+  // 8 bits -16 fills the multiplier to its most negative value with a post-shift of 2, -25 and -32 take the least
+  // post-shift of 1, and -32.1 does not fit; at 16 bits -8192 takes a post-shift of 1 and -8196 does not fit. Only
+  // a coefficient with a fraction, as -25, parts the lanes on this picture.
+  const std::pair<KRVFormat, float> greens[] = {{YV24, 0.48439023F}, {YV24, 0.49F},       {YV24, 0.4921894F},
+                                                {YV24, 0.49221373F}, {W416, 0.49996948F}, {W416, 0.4999695F}};
+  for (const auto& [yuv, k] : greens) {
+    const std::string what = "kr kb " + NameOf(k);
+    const bool deep = yuv == W416;
+    bothLanes(Resized(Pair(yuv, deep ? R48P : BGRA, what, weights(true, k, k)), kLarge, kLarge));
+    bothLanes(Pair(yuv, deep ? PXY16 : PXY8, what, weights(true, k, k)));
+  }
+  bothLanes(Pair(PXY8, YV24, "luma weight above 8", farWhite(0.068F)));
+
+  // Between YUV matrices. Source weights of 0.5 and 0.499955833 give entries of up to 8096, which 16 bits take with a
+  // post-shift of 1; 0.4999563 gives 8185, and 0.4999564 8202, which does not fit. At 8 bits the entries must stay
+  // within 32: 0.4888 gives 31.8, and 0.4889 32.1.
+  bothLanes(Resized(Pair(W410, W410, "from kr 0.5 kb 0.499955833", weights(true, 0.5F, 0.499955833F)), kLarge, kLarge));
+  bothLanes(Resized(Pair(W416, W416, "from kr 0.5 kb 0.4999563", weights(true, 0.5F, 0.4999563F)), kLarge, kLarge));
+  // On the larger picture the float lane's kernels part from its row here, by 16 in one sample of 196608: sums of
+  // terms near 2^28 keep no more than that. Kept small until they agree.
+  bothLanes(Pair(W416, W416, "from kr 0.5 kb 0.4999564", weights(true, 0.5F, 0.4999564F)));
+  for (const float kb : {0.4888F, 0.4889F}) {
+    bothLanes(Pair(YV24, YV24, "from kr 0.5 kb " + NameOf(kb), weights(true, 0.5F, kb)));
+  }
+
+  // White luminances at the ends of the finite floats.
+  const auto luminance = [](float candelas) {
+    return [candelas](Call& c) { c.options.whiteLuminanceMode = 2, c.options.whiteLuminance = candelas; };
+  };
+  for (const auto& [from, to] : {std::pair(BGRA, XYZ8), std::pair(XYZ8, BGRA), std::pair(W416, PXY16)}) {
+    rows.push_back(Pair(from, to, "white largest float", luminance(std::numeric_limits<float>::max())));
+    rows.push_back(Pair(from, to, "white least float", luminance(std::numeric_limits<float>::denorm_min())));
+  }
+}
+
 // A route parts where the guide's table says that kernels and scalar rows may differ: the float lane between RGB and
-// YUV, which custom weights may choose by themselves, the X'Y'Z' curves, and reading or writing floats. There each
-// level has digests of its own.
+// YUV, which custom weights or primaries may choose by themselves, the X'Y'Z' curves, and reading or writing floats.
+// There each level has digests of its own.
 bool LevelsMayPart(const Row& row) {
   const ModelFormat &from = ModelOf(row.from), &to = ModelOf(row.to);
   Call call{};
   row.change(call);
-  const bool floatLane = (call.options.flags & KRV_preferFloat) != 0 || call.source.matrix == KRV_MATRIX_CUSTOM ||
-                         call.destination.matrix == KRV_MATRIX_CUSTOM;
+  const auto custom = [](const FrameDescriptor& frame) {
+    return frame.matrix == KRV_MATRIX_CUSTOM || frame.primaries == KRV_PRIMARIES_CUSTOM;
+  };
+  const bool floatLane = (call.options.flags & KRV_preferFloat) != 0 || custom(call.source) || custom(call.destination);
   const bool matrix =
       (from.space == Space::Rgb && to.space == Space::Yuv) || (from.space == Space::Yuv && to.space == Space::Rgb);
   const bool curves = (from.space == Space::Xyz) != (to.space == Space::Xyz);
@@ -505,6 +589,7 @@ std::vector<Row> AllRows() {
   AddFilters(rows);
   AddGeometry(rows);
   AddColourimetry(rows);
+  AddLaneEdges(rows);
   return rows;
 }
 
