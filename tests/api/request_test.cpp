@@ -124,9 +124,9 @@ void EightyFourSteps(Call& c) {
 
 // AR10 of `width` x 4100 into Y410 of 1 x 1, with swapped line pairs and the vertical filter: its plan has 84 steps up
 // to a width of 16384, and 87 beyond, a pass more across on each of three planes; with a limited source, whose range
-// changes on three planes more, up to 8192. Collinear primaries are refused only when the matrix into YUV is set up,
-// after the plan has been taken, so the source can be given unreadable planes: status 2 says that the plan was taken,
-// and status 3 that it had too many steps.
+// changes on three planes more, or into Y416, whose depth does, up to 8192. Collinear primaries are refused only when
+// the matrix into YUV is set up, after the plan has been taken, so the source can be given unreadable planes: status 2
+// says that the plan was taken, and status 3 that it had too many steps.
 void LongReduction(Call& c, uint32_t width, bool limitedSource) {
   c.source.width = width;
   c.source.height = 4100;
@@ -254,6 +254,10 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
        [](Call& c) { LongReduction(c, 8192, true); }},
       {"packed reduction of 87 steps with a change of range", AR10, Y410, 3,
        [](Call& c) { LongReduction(c, 8193, true); }},
+      {"packed reduction of 84 steps with a change of depth", AR10, Y416, 2,
+       [](Call& c) { LongReduction(c, 8192, false); }},
+      {"packed reduction of 87 steps with a change of depth", AR10, Y416, 3,
+       [](Call& c) { LongReduction(c, 8193, false); }},
       {"extra columns beyond the stride", BGRA, BGRA, 2, [](Call& c) { c.source.extraRight = 1; }},
       {"extra columns split a pair", UYVY, BGRA, 2, [](Call& c) { c.source.width -= 2, c.source.extraRight = 1; }},
       {"extra columns of a pair", UYVY, BGRA, 0, [](Call& c) { c.source.width -= 2, c.source.extraRight = 2; }},
