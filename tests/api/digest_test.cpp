@@ -1,21 +1,27 @@
 // Stored digests of the results of a table of requests: every conversion family both ways, every change of range
 // and depth, and every option at more than one setting. The exact tests say why a result is right; these rows hold
-// every result, right or not yet checked, against any change that nobody meant.
+// every result, right or not yet checked, against any change that nobody meant. Each row keeps the plan that it ran as
+// well, for a step that changes no byte of its result still costs time, and counts towards the plan's limit.
 //
 // To add a row, add it to its group below, run scripts/digests, and commit the new lines of tests/api/digests.txt with
-// the row. A stored digest changes only on purpose, with the reason in the commit that changes it: scripts/digests
-// prints the rows whose digests it changed.
+// the row. A stored digest or plan changes only on purpose, with the reason in the commit that changes it:
+// scripts/digests prints the rows whose digests or plans it changed.
 #include "support/digest.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/plans.h"
+#include "support/stages.h"
 
 namespace krv::test {
 namespace {
@@ -73,6 +79,12 @@ const Change kFloat = [](Call& c) { c.options.flags |= KRV_preferFloat; };
 
 std::string NameOf(KRVFormat format) { return ModelOf(format).Name(); }
 
+// The fewest digits that give the value back.
+std::string NameOf(float value) {
+  std::array<char, 32> text;
+  return {text.data(), std::to_chars(text.begin(), text.end(), value).ptr};
+}
+
 Row Pair(KRVFormat from, KRVFormat to, const std::string& what = "", Change change = kNothing) {
   Row row;
   row.name = NameOf(from) + ">" + NameOf(to) + (what.empty() ? "" : " " + what);
@@ -103,22 +115,46 @@ KRVFormat Hub(const ModelFormat& model) {
   return KRV_NO_FORMAT;
 }
 
-// Every format into the planar format of its family and depth, and back; those formats into themselves; and the
-// packed routes that the table serves directly.
+const Change kSwap = [](Call& c) { c.options.flags |= KRV_swapLinePairs; };
+
+// The packed routes that the table serves directly and that change depth: plain copies of 16-bit samples into formats
+// of 10 bits at the top of each word. A swap of line pairs takes them off the copy and through the planes.
+std::vector<std::pair<KRVFormat, KRVFormat>> CopiesIntoFewerBits() {
+  std::vector<std::pair<KRVFormat, KRVFormat>> routes;
+  for (const ModelFormat& from : ModelFormats()) {
+    for (const ModelFormat& to : ModelFormats()) {
+      const auto source = static_cast<Format>(from.id), destination = static_cast<Format>(to.id);
+      const ConversionEntry* entry = RegisteredTable().Find(source, destination);
+      if (source != destination && DescriptionOf(source).packed && DescriptionOf(destination).packed &&
+          entry != nullptr && IsPlainCopy(*entry)) {
+        routes.emplace_back(from.id, to.id);
+      }
+    }
+  }
+  return routes;
+}
+
+// Every format into the planar format of its family and depth, and back; every format into itself, with and without
+// swapped line pairs; and the packed routes that the table serves directly.
 void AddRepacking(std::vector<Row>& rows) {
   for (const ModelFormat& model : ModelFormats()) {
     const KRVFormat hub = Hub(model);
     rows.push_back(Pair(model.id, hub));
     if (hub != model.id) rows.push_back(Pair(hub, model.id));
+    rows.push_back(Pair(model.id, model.id, "swapped pairs", kSwap));
   }
   const std::pair<KRVFormat, KRVFormat> direct[] = {
-      {BGRA, ARGB}, {ARGB, BGRA}, {BGR3, BGRA},     {BGRA, RGB3},     {BGRA, BGR4},    {BGR4, BGR4},    {RGBA, RGBA},
-      {RGBA, BGRA}, {R565, R555}, {b64a, Format71}, {Format71, b64a}, {AR10, AB10},    {AB10, DPX10},   {DPX10, DPX10},
-      {NV12, YV12}, {YV12, NV21}, {NV24, YV24},     {P010, W010},     {P216, Fmt210P}, {UYVY, YV16},    {YUY2, UYVY},
-      {YVYU, VYUY}, {v210, W210}, {v210, v210},     {W210, v210},     {Y210, Y216},    {Y216, Y210},    {v216, Y216},
-      {Y410, Y410}, {Y410, Y416}, {VUYA, AYUV},     {AYUV, VUYA},     {Y41P, Fmt411P}, {CLJR, Fmt411P}, {Y211, Fmt211P},
-      {GRAY, Y16},  {Y16, GRAY},  {XYZ8, XYZ12},    {XYZ12, XYZ8},    {Y32F, Y416},    {B32F, BGRA}};
+      {BGRA, ARGB}, {ARGB, BGRA},  {BGR3, BGRA},     {BGRA, RGB3},     {BGRA, BGR4},    {BGR4, BGR4},    {RGBA, RGBA},
+      {RGBA, BGRA}, {R565, R555},  {b64a, Format71}, {Format71, b64a}, {AR10, AB10},    {AB10, DPX10},   {DPX10, DPX10},
+      {NV12, YV12}, {YV12, NV21},  {NV24, YV24},     {P010, W010},     {P216, Fmt210P}, {UYVY, YV16},    {YUY2, UYVY},
+      {YVYU, VYUY}, {v210, W210},  {v210, v210},     {W210, v210},     {Y210, Y216},    {v216, Y216},    {Y410, Y410},
+      {Y410, Y416}, {VUYA, AYUV},  {AYUV, VUYA},     {Y41P, Fmt411P},  {CLJR, Fmt411P}, {Y211, Fmt211P}, {GRAY, Y16},
+      {Y16, GRAY},  {XYZ8, XYZ12}, {XYZ12, XYZ8},    {Y32F, Y416},     {B32F, BGRA}};
   for (const auto& [from, to] : direct) rows.push_back(Pair(from, to, "direct"));
+  for (const auto& [from, to] : CopiesIntoFewerBits()) {
+    rows.push_back(Pair(from, to, "direct"));
+    rows.push_back(Pair(from, to, "direct swapped pairs", kSwap));
+  }
 }
 
 // RGB and YUV of several layouts and depths, both ways, in both lanes and both ranges.
@@ -356,12 +392,12 @@ void AddGeometry(std::vector<Row>& rows) {
   rows.push_back(Pair(YV12, CLJR, "border 4 0 4 0", border(4, 0, 4, 0)));
 
   const auto flip = [](Call& c) { c.options.flip = 1; };
-  const auto swap = [](Call& c) { c.options.flags |= KRV_swapLinePairs; };
+  const Change& swap = kSwap;
   const std::pair<KRVFormat, KRVFormat> moved[] = {{BGRA, BGRA}, {YV12, YV12}, {W410, W416}, {YV12, BGRA},
                                                    {NV12, YV12}, {v210, v210}, {UYVY, YV12}, {W016, Y16}};
   for (const auto& [from, to] : moved) {
     rows.push_back(Pair(from, to, "flipped", flip));
-    rows.push_back(Pair(from, to, "swapped pairs", swap));
+    if (from != to) rows.push_back(Pair(from, to, "swapped pairs", swap));  // the copies have theirs already
     rows.push_back(Pair(from, to, "flipped swapped pairs", All({flip, swap})));
     rows.push_back(Pair(from, to, "swapped pairs fields", All({swap, fields})));
     rows.push_back(Resized(Pair(from, to, "swapped pairs 48x24", swap), {}, {48, 24}));
@@ -451,15 +487,91 @@ void AddColourimetry(std::vector<Row>& rows) {
   }));
 }
 
+// Requests at the edges of the fixed-point lanes, each in both lanes: without KRV_preferFloat a request takes the fixed
+// lane unless its coefficients do not fit, so the digests pin the lane that it chooses.
+void AddLaneEdges(std::vector<Row>& rows) {
+  // Coefficients this large take most samples past the ends; a larger picture keeps enough of them inside.
+  constexpr Size kLarge{256, 64};
+  const auto bothLanes = [&rows](Row row) {
+    Row floating = row;
+    floating.name += " float";
+    floating.change = All({row.change, kFloat});
+    rows.push_back(std::move(row));
+    rows.push_back(std::move(floating));
+  };
+  const auto weights = [](bool onSource, float kr, float kb) {
+    return [=](Call& c) {
+      FrameDescriptor& frame = onSource ? c.source : c.destination;
+      frame.matrix = KRV_MATRIX_CUSTOM, frame.kr = kr, frame.kb = kb;
+    };
+  };
+  const auto primaries = [](bool onSource, const std::array<float, 8>& values) {
+    return [=](Call& c) {
+      FrameDescriptor& frame = onSource ? c.source : c.destination;
+      frame.primaries = KRV_PRIMARIES_CUSTOM;
+      std::copy(values.begin(), values.end(), frame.customPrimaries);
+    };
+  };
+  // RGB into YUV. White near blue gives weights of -0.07, 2.6 and -826, which the fixed lane cannot take: the float
+  // lane's 8-bit chroma passes a 16-bit word, and nearly every V is 255. A far white gives a luma weight of 8.4, which
+  // leaves the 8-bit lane a single bit to round with, or of 17.2, which it cannot take.
+  const Change nearBlue = primaries(false, {0.64F, 0.33F, 0.30F, 0.60F, 0.4641F, 0.46867F, 0.19624F, 0.68027F});
+  const auto farWhite = [&](float y) {
+    return All({primaries(true, {0.64F, 0.33F, 0.3F, 0.6F, 0.15F, 0.06F, 0.327F, y}), weights(false, 0.875F, 0.075F)});
+  };
+  bothLanes(Resized(Pair(BGRA, YV24, "white near blue", nearBlue), {16, 4}, {16, 4}));
+  bothLanes(Pair(R48P, W416, "white near blue", nearBlue));
+  rows.push_back(Pair(BGRA, YV24, "luma weight above 8 float", All({farWhite(0.068F), kFloat})));
+  bothLanes(Pair(R48P, W416, "luma weight above 8", farWhite(0.068F)));
+  bothLanes(Pair(BGRA, YV24, "luma weight above 16", farWhite(0.035F)));
+
+  // YUV into RGB and X'Y'Z'. Equal weights near 1/2 leave little to green, whose terms grow as 2 kb (1 - kb) / kg: at
+  // 8 bits -16 fills the multiplier to its most negative value with a post-shift of 2, -25 and -32 take the least
+  // post-shift of 1, and -32.1 does not fit; at 16 bits -8192 takes a post-shift of 1 and -8196 does not fit. Only
+  // a coefficient with a fraction, as -25, parts the lanes on this picture.
+  const std::pair<KRVFormat, float> greens[] = {{YV24, 0.48439023F}, {YV24, 0.49F},       {YV24, 0.4921894F},
+                                                {YV24, 0.49221373F}, {W416, 0.49996948F}, {W416, 0.4999695F}};
+  for (const auto& [yuv, k] : greens) {
+    const std::string what = "kr kb " + NameOf(k);
+    const bool deep = yuv == W416;
+    bothLanes(Resized(Pair(yuv, deep ? R48P : BGRA, what, weights(true, k, k)), kLarge, kLarge));
+    bothLanes(Pair(yuv, deep ? PXY16 : PXY8, what, weights(true, k, k)));
+  }
+  bothLanes(Pair(PXY8, YV24, "luma weight above 8", farWhite(0.068F)));
+
+  // Between YUV matrices. Source weights of 0.5 and 0.499955833 give entries of up to 8096, which 16 bits take with a
+  // post-shift of 1; 0.4999563 gives 8185, and 0.4999564 8202, which does not fit. At 8 bits the entries must stay
+  // within 32: 0.4888 gives 31.8, and 0.4889 32.1.
+  bothLanes(Resized(Pair(W410, W410, "from kr 0.5 kb 0.499955833", weights(true, 0.5F, 0.499955833F)), kLarge, kLarge));
+  bothLanes(Resized(Pair(W416, W416, "from kr 0.5 kb 0.4999563", weights(true, 0.5F, 0.4999563F)), kLarge, kLarge));
+  // On the larger picture the float lane's kernels part from its row here, by 16 in one sample of 196608: sums of
+  // terms near 2^28 keep no more than that. Kept small until they agree.
+  bothLanes(Pair(W416, W416, "from kr 0.5 kb 0.4999564", weights(true, 0.5F, 0.4999564F)));
+  for (const float kb : {0.4888F, 0.4889F}) {
+    bothLanes(Pair(YV24, YV24, "from kr 0.5 kb " + NameOf(kb), weights(true, 0.5F, kb)));
+  }
+
+  // White luminances at the ends of the finite floats.
+  const auto luminance = [](float candelas) {
+    return [candelas](Call& c) { c.options.whiteLuminanceMode = 2, c.options.whiteLuminance = candelas; };
+  };
+  for (const auto& [from, to] : {std::pair(BGRA, XYZ8), std::pair(XYZ8, BGRA), std::pair(W416, PXY16)}) {
+    rows.push_back(Pair(from, to, "white largest float", luminance(std::numeric_limits<float>::max())));
+    rows.push_back(Pair(from, to, "white least float", luminance(std::numeric_limits<float>::denorm_min())));
+  }
+}
+
 // A route parts where the guide's table says that kernels and scalar rows may differ: the float lane between RGB and
-// YUV, which custom weights may choose by themselves, the X'Y'Z' curves, and reading or writing floats. There each
-// level has digests of its own.
+// YUV, which custom weights or primaries may choose by themselves, the X'Y'Z' curves, and reading or writing floats.
+// There each level has digests of its own.
 bool LevelsMayPart(const Row& row) {
   const ModelFormat &from = ModelOf(row.from), &to = ModelOf(row.to);
   Call call{};
   row.change(call);
-  const bool floatLane = (call.options.flags & KRV_preferFloat) != 0 || call.source.matrix == KRV_MATRIX_CUSTOM ||
-                         call.destination.matrix == KRV_MATRIX_CUSTOM;
+  const auto custom = [](const FrameDescriptor& frame) {
+    return frame.matrix == KRV_MATRIX_CUSTOM || frame.primaries == KRV_PRIMARIES_CUSTOM;
+  };
+  const bool floatLane = (call.options.flags & KRV_preferFloat) != 0 || custom(call.source) || custom(call.destination);
   const bool matrix =
       (from.space == Space::Rgb && to.space == Space::Yuv) || (from.space == Space::Yuv && to.space == Space::Rgb);
   const bool curves = (from.space == Space::Xyz) != (to.space == Space::Xyz);
@@ -477,6 +589,7 @@ std::vector<Row> AllRows() {
   AddFilters(rows);
   AddGeometry(rows);
   AddColourimetry(rows);
+  AddLaneEdges(rows);
   return rows;
 }
 
@@ -498,8 +611,14 @@ Frame SourceOf(const Row& row) {
   return source;
 }
 
+// What one level made of a row, and the plan that it ran.
+struct Outcome {
+  Digest digest;
+  std::string plan;
+};
+
 // Each call gets a destination of zeros, which a refused call leaves as it is.
-Digest RunRow(const Row& row, const Frame& source, const Level& level, const Context& context) {
+Outcome RunRow(const Row& row, const Frame& source, const Level& level, const Context& context) {
   const Frame destination(row.to, row.destinationSize.width, row.destinationSize.height);
   Call call{source.descriptor, destination.descriptor, Context::SingleThreaded(), {}};
   if (const uint32_t extra = row.extraLeft + row.extraRight; extra != 0) {
@@ -511,9 +630,10 @@ Digest RunRow(const Row& row, const Frame& source, const Level& level, const Con
   }
   row.change(call);
   call.options.flags |= level.flags;
+  const Call given = call;
   const int32_t status = KRV_Transform(context.get(), &call.destination, &call.source, &call.options);
   EXPECT_TRUE(destination.CanariesIntact() && source.CanariesIntact()) << row.name;
-  return DigestOf(status, destination);
+  return {DigestOf(status, destination), PlanOfLastCall(context, given.destination, given.source, given.options)};
 }
 
 // The status, or the first plane whose digest differs.
@@ -542,7 +662,14 @@ TEST(Digests, OfEveryRouteAndOptionStayAsStored) {
     ASSERT_TRUE(names.insert(row.name).second) << "two rows of one name";
     const Frame source = SourceOf(row);
     std::vector<Digest> digests;
-    for (const Level& level : levels) digests.push_back(RunRow(row, source, level, context));
+    std::string plan;
+    for (const Level& level : levels) {
+      const Outcome outcome = RunRow(row, source, level, context);
+      digests.push_back(outcome.digest);
+      if (digests.size() == 1) plan = outcome.plan;
+      EXPECT_EQ(outcome.plan, plan) << "the levels run different plans";
+    }
+    found[row.name][kPlanLine] = plan;
     const bool same = std::all_of(digests.begin(), digests.end(), [&](const Digest& d) { return d == digests[0]; });
     if (!LevelsMayPart(row)) {
       EXPECT_TRUE(same) << "the levels give different results";
@@ -557,6 +684,10 @@ TEST(Digests, OfEveryRouteAndOptionStayAsStored) {
     if (kept == stored.end()) {
       ADD_FAILURE() << "no stored digest: run scripts/digests";
       continue;
+    }
+    const auto keptPlan = kept->second.find(kPlanLine);
+    if (const std::string expected = keptPlan == kept->second.end() ? "none" : keptPlan->second; plan != expected) {
+      ADD_FAILURE() << row.name << ": the plan differs\n  ran:    " << plan << "\n  stored: " << expected;
     }
     for (size_t l = 0; l < levels.size(); ++l) {
       const auto level = kept->second.find(kept->second.contains("all") ? "all" : levels[l].name);

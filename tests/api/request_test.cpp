@@ -107,6 +107,22 @@ void EightyFourSteps(Call& c) {
   c.options.verticalFilterMode = 1;
 }
 
+// AR10 of `width` x 4100 into Y410 of 1 x 1, with swapped line pairs and the vertical filter: its plan has 84 steps up
+// to a width of 16384, and 87 beyond, a pass more across on each of three planes; with a limited source, whose range
+// changes on three planes more, or into Y416, whose depth does, up to 8192. Collinear primaries are refused only when
+// the matrix into YUV is set up, after the plan has been taken, so the source can be given unreadable planes: status 2
+// says that the plan was taken, and status 3 that it had too many steps.
+void LongReduction(Call& c, uint32_t width, bool limitedSource) {
+  c.source.width = width;
+  c.source.height = 4100;
+  c.source.plane[0] = Unreadable(), c.source.stride[0] = static_cast<int32_t>(width * 4);
+  if (limitedSource) c.source.flags &= ~KRV_fullRange;
+  c.destination.width = c.destination.height = 1;
+  CollinearPrimaries(c.destination);
+  c.options.flags = KRV_swapLinePairs;
+  c.options.verticalFilterMode = 1;
+}
+
 TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
   struct Case {
     const char* what;
@@ -217,6 +233,16 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
        [](Call& c) { c.options.downscaleLevel = 10, c.destination.width = 16, c.destination.height = 4; }},
       {"reduction of 84 steps", NV12, NV12, 0, EightyFourSteps},
       {"reduction of 85 steps", NV12, NV12, 3, [](Call& c) { EightyFourSteps(c), c.options.sharpen = 1; }},
+      {"packed reduction of 84 steps", AR10, Y410, 2, [](Call& c) { LongReduction(c, 16384, false); }},
+      {"packed reduction of 87 steps", AR10, Y410, 3, [](Call& c) { LongReduction(c, 16385, false); }},
+      {"packed reduction of 84 steps with a change of range", AR10, Y410, 2,
+       [](Call& c) { LongReduction(c, 8192, true); }},
+      {"packed reduction of 87 steps with a change of range", AR10, Y410, 3,
+       [](Call& c) { LongReduction(c, 8193, true); }},
+      {"packed reduction of 84 steps with a change of depth", AR10, Y416, 2,
+       [](Call& c) { LongReduction(c, 8192, false); }},
+      {"packed reduction of 87 steps with a change of depth", AR10, Y416, 3,
+       [](Call& c) { LongReduction(c, 8193, false); }},
       {"extra columns beyond the stride", BGRA, BGRA, 2, [](Call& c) { c.source.extraRight = 1; }},
       {"extra columns split a pair", UYVY, BGRA, 2, [](Call& c) { c.source.width -= 2, c.source.extraRight = 1; }},
       {"extra columns of a pair", UYVY, BGRA, 0, [](Call& c) { c.source.width -= 2, c.source.extraRight = 2; }},

@@ -5,11 +5,10 @@
 #include "engine/context.h"
 #include "ops/op_id.h"
 #include "support/frames.h"
+#include "support/plans.h"
 
 namespace krv::test {
 namespace {
-
-ConverterContext& Inside(const Context& context) { return *reinterpret_cast<ConverterContext*>(context.get()); }
 
 const StageNode& FirstStage(const Context& context) { return Inside(context).areas[0].nodes[0]; }
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "support/frames.h"
+#include "support/plans.h"
 #include "support/stages.h"
 
 namespace krv::test {
@@ -24,37 +24,14 @@ CachedRequest RequestBetween(Format source, Format destination) {
   return request;
 }
 
-// A conversion shows as the format that it makes, a scaler pass with its size, and any other step as its kind.
-// A run of steps that differ only in their plane shows once, with its length.
-std::string PlanOf(CachedRequest request) {
-  const char* const kinds[] = {"",      "matrix", "brightness", "sharpen", "overlay", "vUp",     "vDown", "hUp",
-                               "hDown", "width",  "height",     "widen",   "range",   "vFilter", "copy",  "swap"};
+// The request with its formats described and sized as the engine leaves them.
+CachedRequest Described(CachedRequest request) {
   for (const auto& [format, frame] : {std::pair(&request.sourceFormat, &request.source),
                                       std::pair(&request.destinationFormat, &request.destination)}) {
     EXPECT_EQ(DescribeFormat(*format, frame->format, FormatRole::Source, IsFullRange(*frame)), Status::Ok);
     SetPictureSize(*format, *frame);
   }
-  ConversionPlan plan;
-  if (PlanConversion(plan, request, RegisteredTable()) != Status::Ok) return "unsupported";
-
-  std::vector<std::pair<std::string, int>> runs;
-  for (int k = 0; k < plan.stepCount; ++k) {
-    const StageKind kind = plan.steps[k].kind;
-    const FormatDescription& image = plan.images[k + 1];
-    std::string name = kind == StageKind::Convert ? ModelOf(FormatOf(image)).Name() : kinds[static_cast<int>(kind)];
-    if (kind == StageKind::HorizontalScaler || kind == StageKind::VerticalScaler) {
-      if (plan.steps[k].inputPlanes[0] != 0) continue;
-      name += std::to_string(kind == StageKind::VerticalScaler ? image.planeHeight[0] : image.planeWidth[0]);
-    }
-    if (runs.empty() || runs.back().first != name) runs.emplace_back(name, 0);
-    ++runs.back().second;
-  }
-  std::ostringstream text;
-  for (const auto& [name, length] : runs) {
-    text << ' ' << name;
-    if (length > 1) text << '*' << length;
-  }
-  return text.str().substr(1);
+  return request;
 }
 
 using Change = std::function<void(CachedRequest&)>;
@@ -75,6 +52,14 @@ TEST(Planner, ChoosesTheseSteps) {
   const Change otherMatrix = [](CachedRequest& r) { r.source.matrix = KRV_MATRIX_BT601; };
   const Change unevenChroma = [](CachedRequest& r) { r.options.upsampleUnevenChroma = 1; };
   const Change swap = [](CachedRequest& r) { r.options.flags = KRV_swapLinePairs; };
+  const auto longReduction = [](uint32_t width, bool limited = false) {
+    return [=](CachedRequest& r) {
+      Resize(width, 4100, 1, 1)(r);
+      r.options.flags = KRV_swapLinePairs;
+      r.options.verticalFilterMode = 1;
+      if (limited) r.source.flags &= ~KRV_fullRange;
+    };
+  };
   struct Case {
     Format source, destination;
     const char* plan;
@@ -107,6 +92,18 @@ TEST(Planner, ChoosesTheseSteps) {
       {R24P, R24P, "width4 width1 height9", Resize(8, 8, 1, 9)},
       {YV24, YV12, "vDown*2 width2 hDown*2 height4", Resize(1, 8, 2, 4)},
       {R24P, R24P, "unsupported", Resize(1 << 20, 1 << 20, 1, 1)},
+      // 84 steps each, the most that a plan may have. The passes land on multiples of 4, so that one from 4100 rows
+      // or 8196 columns down to 1 has a pass from 4 to 4 on each plane, which changes nothing.
+      {AR10, Y410,
+       "R30P W410 swap*3 vFilter*3 height2160 height1140 height600 height316 height164 height88 height44 height24 "
+       "height12 height4*2 height1 width4304 width2260 width1188 width624 width328 width172 width88 width48 width24 "
+       "width12 width4*2 width1 Y410",
+       longReduction(8196)},
+      {AR10, Y410,
+       "R30P W410 swap*3 vFilter*3 height2160 height1140 height600 height316 height164 height88 height44 height24 "
+       "height12 height4*2 height1 width4096 width2048 width1024 width512 width256 width128 width64 width32 width16 "
+       "width8 width4 width1 range*3 Y410",
+       longReduction(8192, /*limited=*/true)},
 
       // The range changes on the far side of the cinema curves from full-range X'Y'Z'.
       {YV24, PXY8, "range*3 PXY8", limitedSource},
@@ -121,7 +118,8 @@ TEST(Planner, ChoosesTheseSteps) {
   for (const Case& c : cases) {
     CachedRequest request = RequestBetween(c.source, c.destination);
     c.change(request);
-    EXPECT_EQ(PlanOf(request), c.plan) << ModelOf(c.source).Name() << " to " << ModelOf(c.destination).Name();
+    EXPECT_EQ(PlanOf(Described(request), RegisteredTable()), c.plan)
+        << ModelOf(c.source).Name() << " to " << ModelOf(c.destination).Name();
   }
 }
 

@@ -31,7 +31,10 @@ struct Digest {
 Digest DigestOf(int32_t status, const Frame& destination);
 
 // The stored file: one line a row and level, "name <tab> level <tab> status digest...". The level is "all" where
-// every level of kernels must give the same result.
+// every level of kernels must give the same result. A line "name <tab> plan <tab> steps..." holds the steps that the
+// row ran, as the planner's tests write them.
+inline constexpr const char* kPlanLine = "plan";
+
 using DigestFile = std::map<std::string, std::map<std::string, std::string>>;
 
 DigestFile ReadDigestFile(const std::string& path);
