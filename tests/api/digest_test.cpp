@@ -478,7 +478,8 @@ void AddColourimetry(std::vector<Row>& rows) {
     rows.push_back(Pair(W416, W416, "custom primaries " + std::to_string(i), chromaticities));
   }
   // A source white far from the destination's folds into a luma weight above 8, which leaves the 8-bit fixed-point
-  // lane a single bit to round with, the least that it takes.
+  // sum a single bit to round with, and one of -0.12, which that sum is too coarse to give a pre-shift: it still moves
+  // green by 31 codes, so it keeps its term, and its sign takes the float lane.
   rows.push_back(Pair(BGRA, YV24, "luma weight above 8", [](Call& c) {
     const std::array<float, 8> farWhite{0.64F, 0.33F, 0.3F, 0.6F, 0.15F, 0.06F, 0.327F, 0.068F};
     c.source.primaries = KRV_PRIMARIES_CUSTOM;
@@ -513,8 +514,10 @@ void AddLaneEdges(std::vector<Row>& rows) {
     };
   };
   // RGB into YUV. White near blue gives weights of -0.07, 2.6 and -826, which the fixed lane cannot take: the float
-  // lane's 8-bit chroma passes a 16-bit word, and nearly every V is 255. A far white gives a luma weight of 8.4, which
-  // leaves the 8-bit lane a single bit to round with, or of 17.2, which it cannot take.
+  // lane's 8-bit chroma passes a 16-bit word, and nearly every V is 255. A far white gives a luma weight of 8.4 beside
+  // one of -0.12, or of 17.2, which the fixed lane cannot take. Red, green and blue at the corners give weights of up
+  // to 15.9, all positive, which leave the 8-bit lane a single bit to round with, and 4075 at 16 bits; a step further,
+  // neither lane can take them.
   const Change nearBlue = primaries(false, {0.64F, 0.33F, 0.30F, 0.60F, 0.4641F, 0.46867F, 0.19624F, 0.68027F});
   const auto farWhite = [&](float y) {
     return All({primaries(true, {0.64F, 0.33F, 0.3F, 0.6F, 0.15F, 0.06F, 0.327F, y}), weights(false, 0.875F, 0.075F)});
@@ -524,6 +527,14 @@ void AddLaneEdges(std::vector<Row>& rows) {
   rows.push_back(Pair(BGRA, YV24, "luma weight above 8 float", All({farWhite(0.068F), kFloat})));
   bothLanes(Pair(R48P, W416, "luma weight above 8", farWhite(0.068F)));
   bothLanes(Pair(BGRA, YV24, "luma weight above 16", farWhite(0.035F)));
+  const auto cornersFrom = [&](float x, float y) {
+    return All({primaries(true, {1, 0, 0, 1, 0, 0, x, y}), primaries(false, {1, 0, 0, 1, 0, 0, 1 / 3.0F, 1 / 3.0F}),
+                weights(false, 0.5F, 0.25F)});
+  };
+  bothLanes(Pair(R24P, YV24, "luma weight 15.9", cornersFrom(0.954F, 0.03F)));
+  bothLanes(Pair(R24P, YV24, "luma weight past the fixed lane", cornersFrom(0.94F, 0.029F)));
+  bothLanes(Pair(R48P, W416, "luma weight 4075", cornersFrom(0.5F, 6.135e-5F)));
+  bothLanes(Pair(R48P, W416, "luma weight past the fixed lane", cornersFrom(0.5F, 5.95e-5F)));
 
   // YUV into RGB and X'Y'Z'. Equal weights near 1/2 leave little to green, whose terms grow as 2 kb (1 - kb) / kg: at
   // 8 bits -16 fills the multiplier to its most negative value with a post-shift of 2, -25 and -32 take the least

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 
+#include "base/arithmetic.h"
 #include "colour/fixed_point.h"
 
 namespace krv {
@@ -31,7 +33,8 @@ struct SumFormat {
   int32_t preShiftLimit;
 };
 
-// Brings all terms to one scale. A coefficient too small to show on that scale gets no term.
+// Brings all terms to one scale, which the largest coefficient sets. A coefficient that cannot move a sample by a
+// code gets no term where it would need a negative pre-shift; any other keeps at pre-shift 0 the bits that show of it.
 template <size_t kTerms>
 FixedSum<kTerms> ToFixedSum(const std::array<float, kTerms>& coefficients, SumFormat format, int32_t depth) {
   const int32_t multiplierBits = MultiplierBits(depth);
@@ -42,10 +45,15 @@ FixedSum<kTerms> ToFixedSum(const std::array<float, kTerms>& coefficients, SumFo
     sum.postShift = std::min(sum.postShift, finest);
   }
   sum.rounding = RoundingFor(sum.postShift);
+  const int32_t scale = multiplierBits + sum.postShift;
   for (size_t i = 0; i < kTerms; ++i) {
-    const int32_t shift = MultiplierShift(coefficients[i], depth);
-    const int32_t preShift = multiplierBits + sum.postShift - shift;
-    if (preShift >= 0) sum.terms[i] = {FixedMultiplier(coefficients[i], shift, depth), preShift};
+    const float coefficient = coefficients[i];
+    const int32_t shift = MultiplierShift(coefficient, depth);
+    if (shift <= scale) {
+      sum.terms[i] = {FixedMultiplier(coefficient, shift, depth), scale - shift};
+    } else if (std::abs(coefficient) * MaxCode(depth) >= 1) {
+      sum.terms[i] = {FixedMultiplier(coefficient, scale, depth), 0};
+    }
   }
   return sum;
 }

@@ -136,6 +136,16 @@ TEST(RgbYuvRows, TermsTooSmallForTheirSumAreDropped) {
   EXPECT_EQ(toRgb.Of({1000, 65535, 32768})[1], 1000);
 }
 
+// Beside a luma weight of 8.4 the 8-bit sum keeps a post-shift of 1, too coarse for -0.12 to fill its multiplier; it
+// still moves green 255 by 31 codes, and so keeps its term, whose sign then sends the stage to the float lane.
+TEST(RgbYuvCoefficients, ATermThatMovesASampleByCodesIsKept) {
+  constexpr SumFormat kLuma8{8, 6};
+  const FixedSum<3> sum = ToFixedSum<3>({8.41F, -0.12F, 0.71F}, kLuma8, 8);
+  ASSERT_EQ(sum.postShift, 1);
+  EXPECT_EQ(sum.terms[1].preShift, 0);
+  EXPECT_EQ(Evaluate<int16_t>(sum, {0, 255, 0}), -31);
+}
+
 TEST(RgbYuvCoefficients, MultipliersStayInsideTheirWord) {
   const float justOutside = std::ldexp(-32769.25F, -16);
   EXPECT_EQ(ToFixedSum<1>({justOutside}, {7, 7}, 8).terms[0].multiplier, -32768);
