@@ -210,6 +210,10 @@ void AddXyz(std::vector<Row>& rows) {
   }
   rows.push_back(Pair(XYZ8, PXY16, "same family"));
   rows.push_back(Pair(PXY12, PXY8, "limited to full", kLimitedSource));
+  // Both sides limited: the X'Y'Z' side keeps its codes, so no range step follows the curves, swapped lines or not.
+  for (const auto& [from, to] : {std::pair(XYZ12, Y416), std::pair(PXY8, Y416), std::pair(XYZ12, Y32F)}) {
+    rows.push_back(Pair(from, to, "limited both, swapped pairs", All({kLimited, kSwap})));
+  }
 }
 
 // Every pair of depths from 8 to 16 bits in all four combinations of ranges, through 4:4:4 planes of luma and chroma.
