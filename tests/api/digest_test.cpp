@@ -559,9 +559,9 @@ void AddLaneEdges(std::vector<Row>& rows) {
   // within 32: 0.4888 gives 31.8, and 0.4889 32.1.
   bothLanes(Resized(Pair(W410, W410, "from kr 0.5 kb 0.499955833", weights(true, 0.5F, 0.499955833F)), kLarge, kLarge));
   bothLanes(Resized(Pair(W416, W416, "from kr 0.5 kb 0.4999563", weights(true, 0.5F, 0.4999563F)), kLarge, kLarge));
-  // On the larger picture the float lane's kernels part from its row here, by 16 in one sample of 196608: sums of
-  // terms near 2^28 keep no more than that. Kept small until they agree.
-  bothLanes(Pair(W416, W416, "from kr 0.5 kb 0.4999564", weights(true, 0.5F, 0.4999564F)));
+  // Here the float lane's kernels part from its row by 16 in one sample of 196608: sums of terms near 2^28 keep no
+  // more than that.
+  bothLanes(Resized(Pair(W416, W416, "from kr 0.5 kb 0.4999564", weights(true, 0.5F, 0.4999564F)), kLarge, kLarge));
   for (const float kb : {0.4888F, 0.4889F}) {
     bothLanes(Pair(YV24, YV24, "from kr 0.5 kb " + NameOf(kb), weights(true, 0.5F, kb)));
   }
@@ -587,8 +587,8 @@ bool LevelsMayPart(const Row& row) {
     return frame.matrix == KRV_MATRIX_CUSTOM || frame.primaries == KRV_PRIMARIES_CUSTOM;
   };
   const bool floatLane = (call.options.flags & KRV_preferFloat) != 0 || custom(call.source) || custom(call.destination);
-  const bool matrix =
-      (from.space == Space::Rgb && to.space == Space::Yuv) || (from.space == Space::Yuv && to.space == Space::Rgb);
+  // A matrix between RGB and YUV, or the colour matrix between two frames of one of them.
+  const bool matrix = from.space != Space::Xyz && to.space != Space::Xyz;
   const bool curves = (from.space == Space::Xyz) != (to.space == Space::Xyz);
   const bool floats = from.isFloat || row.to == B32F;
   return (matrix && floatLane) || curves || floats;
