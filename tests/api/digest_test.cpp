@@ -553,6 +553,22 @@ void AddLaneEdges(std::vector<Row>& rows) {
     bothLanes(Pair(yuv, deep ? PXY16 : PXY8, what, weights(true, k, k)));
   }
   bothLanes(Pair(PXY8, YV24, "luma weight above 8", farWhite(0.068F)));
+  // Green's smallest terms: from kb 0.0018 at 8 bits and 6.8e-6 at 16 the term of U takes the greatest pre-shift;
+  // from half those, it moves no sample by a code and is left out.
+  for (const auto& [yuv, kb] :
+       {std::pair(YV24, 0.0018F), std::pair(YV24, 0.00088F), std::pair(W416, 6.8e-6F), std::pair(W416, 3.4e-6F)}) {
+    bothLanes(Pair(yuv, yuv == W416 ? R48P : R24P, "kr 0.4 kb " + NameOf(kb), weights(true, 0.4F, kb)));
+  }
+  // The weights and whites nearest to singular that are taken, into RGB, between YUV matrices and into YUV.
+  for (const auto& [kr, kb] : {std::pair(0.5F, 0.4999995F), std::pair(0.9999845F, 0.0F)}) {
+    const std::string what = "nearest singular kr " + NameOf(kr) + " kb " + NameOf(kb);
+    bothLanes(Pair(YV24, R24P, what, weights(true, kr, kb)));
+    bothLanes(Pair(YV24, YV24, what, weights(true, kr, kb)));
+  }
+  const std::array<float, 8> nearSingularWhite{1, 0, 0, 1, 0, 0, 0.5F, 0.499998F};
+  bothLanes(Pair(R24P, YV24, "nearest singular white on RGB", primaries(true, nearSingularWhite)));
+  bothLanes(Pair(R24P, YV24, "nearest singular white on YUV", primaries(false, nearSingularWhite)));
+  bothLanes(Pair(R48P, W416, "nearest singular white on RGB", primaries(true, nearSingularWhite)));
 
   // Between YUV matrices. Source weights of 0.5 and 0.499955833 give entries of up to 8096, which 16 bits take with a
   // post-shift of 1; 0.4999563 gives 8185, and 0.4999564 8202, which does not fit. At 8 bits the entries must stay
