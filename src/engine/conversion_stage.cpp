@@ -53,6 +53,14 @@ Status SetupTransferBlocks(StageNode& node, const Allocator& allocator, const Co
                                                                      BuildXyzRgbSimdParams);
 }
 
+// Both copy rows count in groups of the plane's bytes.
+Status AttachCopyParams(StageNode& node, const Allocator& allocator, size_t groupBytes) {
+  auto* params = AttachSharedParams<CopyParams>(node, allocator);
+  if (params == nullptr) return Status::OutOfMemory;
+  params->groupBytes = groupBytes;
+  return Status::Ok;
+}
+
 }  // namespace
 
 Status SetupConversionStage(StageNode& node, const Allocator& allocator, const ConversionRequest& request) {
@@ -74,17 +82,6 @@ Status SetupConversionStage(StageNode& node, const Allocator& allocator, const C
   if (request.sourceFamily != request.destinationFamily) return SetupTransferBlocks(node, allocator, request);
   return Status::Ok;
 }
-
-namespace {
-
-Status AttachCopyParams(StageNode& node, const Allocator& allocator, size_t groupBytes) {
-  auto* params = AttachSharedParams<CopyParams>(node, allocator);
-  if (params == nullptr) return Status::OutOfMemory;
-  params->groupBytes = groupBytes;
-  return Status::Ok;
-}
-
-}  // namespace
 
 Status SetupCopyStage(StageNode& node, const Allocator& allocator, size_t groupBytes) {
   KRV_TRY(InitStageNode(node, allocator));
