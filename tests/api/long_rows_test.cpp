@@ -96,10 +96,10 @@ TEST(LongRows, AreWrittenWholeOnEveryRoute) {
       {"same-format copy", b64a, b64a, 1U << 28},
       {"same-format copy of extra columns", BGRA, BGRA, 1U << 29, {.extraLeft = 16, .extraRight = 16}},
       {"same-format copy within a border", BGRA, BGRA, (1U << 29) - 16, {.borderLeft = 16}},
+      {"same-format line swap", Y16, Y16, 1U << 30, {.flags = KRV_swapLinePairs}},
       {"direct copy row", Y216, Y210, 1U << 29},
-      {"direct copy row and line swap", Y216, Y210, 1U << 29, {.flags = KRV_swapLinePairs}},
       {"direct conversion", BGRA, ARGB, 1U << 29},
-      {"direct conversion within a border", GRAY, Y16, (1U << 30) - 16, {.borderLeft = 16}},
+      {"direct conversion within a border", BGRA, ARGB, (1U << 29) - 16, {.borderLeft = 16}},
       {"planar route", BGRA, BGRA, 1U << 29, {.limitedDestination = true}},
   };
   for (const Route& route : routes) {
