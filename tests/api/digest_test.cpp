@@ -575,6 +575,12 @@ void AddLaneEdges(std::vector<Row>& rows) {
     bothLanes(Pair(YV24, R24P, what, weights(true, kr, kb)));
     bothLanes(Pair(YV24, YV24, what, weights(true, kr, kb)));
   }
+  // Between YUV matrices, a source white just off D65 gives luma terms that move the top of the range by a code and
+  // leave its middle as it was: the kernels must still weigh luma into every output.
+  for (const float y : {0.3285F, 0.33F}) {
+    const std::array<float, 8> nearD65{0.64F, 0.33F, 0.3F, 0.6F, 0.15F, 0.06F, 0.3127F, y};
+    bothLanes(Pair(YV24, YV24, "from white y " + NameOf(y), primaries(true, nearD65)));
+  }
   const std::array<float, 8> nearSingularWhite{1, 0, 0, 1, 0, 0, 0.5F, 0.499998F};
   bothLanes(Pair(R24P, YV24, "nearest singular white on RGB", primaries(true, nearSingularWhite)));
   bothLanes(Pair(R24P, YV24, "nearest singular white on YUV", primaries(false, nearSingularWhite)));
