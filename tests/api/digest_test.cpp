@@ -559,11 +559,27 @@ void AddLaneEdges(std::vector<Row>& rows) {
        {std::pair(YV24, 0.0018F), std::pair(YV24, 0.00088F), std::pair(W416, 6.8e-6F), std::pair(W416, 3.4e-6F)}) {
     bothLanes(Pair(yuv, yuv == W416 ? R48P : R24P, "kr 0.4 kb " + NameOf(kb), weights(true, 0.4F, kb)));
   }
+  // Beside kr 0.2126 green's term of V sets a scale at which the term of U, from kb 0.001 at 8 bits and 3e-6 at 16,
+  // takes no pre-shift: it moves no sample by a whole code, yet tips the rounding of the sum, so it keeps its term.
+  for (const auto& [yuv, kb] : {std::pair(YV24, 0.001F), std::pair(W416, 3e-6F)}) {
+    bothLanes(Pair(yuv, yuv == W416 ? R48P : R24P, "kr 0.2126 kb " + NameOf(kb), weights(true, 0.2126F, kb)));
+  }
+  // A luma weight of 1/255 at 8 bits, or of 1/65535 at 16, is finer than the sum's scale and moves the largest sample
+  // by exactly one code: it keeps a term at that scale.
+  for (const auto& [rgb, kb] : {std::pair(R24P, 1 / 255.0F), std::pair(R48P, 1 / 65535.0F)}) {
+    bothLanes(Pair(rgb, rgb == R48P ? W416 : YV24, "kr 0.299 kb " + NameOf(kb), weights(false, 0.299F, kb)));
+  }
   // The weights and whites nearest to singular that are taken, into RGB, between YUV matrices and into YUV.
   for (const auto& [kr, kb] : {std::pair(0.5F, 0.4999995F), std::pair(0.9999845F, 0.0F)}) {
     const std::string what = "nearest singular kr " + NameOf(kr) + " kb " + NameOf(kb);
     bothLanes(Pair(YV24, R24P, what, weights(true, kr, kb)));
     bothLanes(Pair(YV24, YV24, what, weights(true, kr, kb)));
+  }
+  // Between YUV matrices, a source white just off D65 gives luma terms that move the top of the range by a code and
+  // leave its middle as it was: the kernels must still weigh luma into every output.
+  for (const float y : {0.3285F, 0.33F}) {
+    const std::array<float, 8> nearD65{0.64F, 0.33F, 0.3F, 0.6F, 0.15F, 0.06F, 0.3127F, y};
+    bothLanes(Pair(YV24, YV24, "from white y " + NameOf(y), primaries(true, nearD65)));
   }
   const std::array<float, 8> nearSingularWhite{1, 0, 0, 1, 0, 0, 0.5F, 0.499998F};
   bothLanes(Pair(R24P, YV24, "nearest singular white on RGB", primaries(true, nearSingularWhite)));
