@@ -135,7 +135,7 @@ std::vector<std::pair<KRVFormat, KRVFormat>> CopiesIntoFewerBits() {
 }
 
 // Every format into the planar format of its family and depth, and back; every format into itself, with and without
-// swapped line pairs; and the packed routes that the table serves directly.
+// swapped line pairs; and the packed routes that the table serves directly, with swapped pairs where they change depth.
 void AddRepacking(std::vector<Row>& rows) {
   for (const ModelFormat& model : ModelFormats()) {
     const KRVFormat hub = Hub(model);
@@ -150,7 +150,11 @@ void AddRepacking(std::vector<Row>& rows) {
       {YVYU, VYUY}, {v210, W210},  {v210, v210},     {W210, v210},     {Y210, Y216},    {v216, Y216},    {Y410, Y410},
       {Y410, Y416}, {VUYA, AYUV},  {AYUV, VUYA},     {Y41P, Fmt411P},  {CLJR, Fmt411P}, {Y211, Fmt211P}, {GRAY, Y16},
       {Y16, GRAY},  {XYZ8, XYZ12}, {XYZ12, XYZ8},    {Y32F, Y416},     {B32F, BGRA}};
-  for (const auto& [from, to] : direct) rows.push_back(Pair(from, to, "direct"));
+  for (const auto& [from, to] : direct) {
+    rows.push_back(Pair(from, to, "direct"));
+    // Swapped pairs take a route through planes where the depth changes, and so may change what a direct row keeps.
+    if (ModelOf(from).depth != ModelOf(to).depth) rows.push_back(Pair(from, to, "direct swapped pairs", kSwap));
+  }
   for (const auto& [from, to] : CopiesIntoFewerBits()) {
     rows.push_back(Pair(from, to, "direct"));
     rows.push_back(Pair(from, to, "direct swapped pairs", kSwap));
