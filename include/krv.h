@@ -338,8 +338,8 @@ typedef struct TransformOptions {
   /* 0: RGB white has 48 cd/m2 in X'Y'Z'; 1 is refused in every conversion; 2 or any other: whiteLuminance */
   uint32_t whiteLuminanceMode;
   /* cd/m2 given to RGB white: raising it brightens X'Y'Z' written from RGB, which saturates sooner (R36P white into
-   * PXY12 has Z 4095 from about 48.2), and darkens RGB written from X'Y'Z'. Refused when negative or not finite under
-   * a mode but 0, between X'Y'Z' and another family. */
+   * PXY12 has Z 4095 from 48.09 and all three from 55.09, in either lane), and darkens RGB written from X'Y'Z'. Refused
+   * when negative or not finite under a mode but 0, between X'Y'Z' and another family. */
   float whiteLuminance;
   /* Destination pixels to paint black. The picture fills the rectangle inside, which must start and end on a chroma
    * sample and a pixel group. v210 counts in the 128-byte blocks of 48 pixels that its rows customarily take: the
