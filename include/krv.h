@@ -304,7 +304,10 @@ enum KRVOverlayMode {
   KRV_OVERLAY_COPY = 1   /* every value but 0 replaces the picture's luma, shifted to its depth */
 };
 
-/* An 8-bit bitmap drawn onto the source picture before it is resized; one node of a list. */
+/* An 8-bit bitmap drawn onto the source picture's luma before it is resized; one node of a list. Under every value but
+ * 0, in either mode, the picture's chroma becomes neutral, so the covered area turns grey. Subsampled chroma takes the
+ * bitmap in groups of its subsampling from the bitmap's corner: a group's first value decides for the chroma sample
+ * beneath it, and a group cut short by the bitmap's edge changes none. */
 typedef struct OverlayBitmap {
   struct OverlayBitmap* next; /* or null */
   uint32_t mode;              /* a KRVOverlayMode */
