@@ -231,7 +231,7 @@ enum KRVOptionFlags {
   KRV_noSse2Kernels = 1 << 2,      /* each of the three "no" bits forbids its own level only */
   KRV_noSse41Kernels = 1 << 3,     /* no kernel has this level */
   KRV_singleThread = 1 << 4,       /* run on the calling thread alone, whatever `threads` says */
-  KRV_customSiting = 1 << 6,       /* resample chroma by the descriptors' siting instead of centred */
+  KRV_customSiting = 1 << 6,       /* filter at the descriptors' siting instead of centred; see lumaSiting */
   KRV_reservedOptionFlag = 1 << 7, /* set by every KRV_Transform; has no effect */
   KRV_noAvx2Kernels = 1 << 8
 };
@@ -292,9 +292,14 @@ typedef struct FrameDescriptor {
    * taken. */
   float kr;
   float kb;
-  float lumaSiting[4];   /* sample offsets for KRV_customSiting: vertical, horizontal and two that are unused; */
-  float chromaSiting[4]; /* each -0.5 to 0.5, checked with or without the flag, the unused ones too; default 0.5 */
-  uint32_t flags;        /* KRVFrameFlags; default progressive and full range */
+  /* Sample offsets, read only under KRV_customSiting: entry 0 by the steps that filter a plane vertically, entry 1 by
+   * those that resample it across, 2 and 3 never, and none by resizing. chromaSiting serves the chroma planes, in
+   * chroma resampling and in the filters of verticalFilterMode; lumaSiting the other planes (luma, R, G, B, X, Y, Z),
+   * in the filters of verticalFilterMode, and across only where the luma of 211P or Y211 is resampled. Each -0.5 to
+   * 0.5, checked with or without the flag, the unused ones too; default 0.5. */
+  float lumaSiting[4];
+  float chromaSiting[4];
+  uint32_t flags; /* KRVFrameFlags; default progressive and full range */
   uint8_t reserved2[2560];
 } FrameDescriptor;
 
