@@ -329,7 +329,9 @@ typedef struct TransformOptions {
   uint16_t flags; /* KRVOptionFlags */
   uint16_t reserved0;
   uint32_t window; /* a KRVWindow, for chroma resampling and verticalFilterMode but 1; resizing always uses Lanczos-3 */
-  /* 0 none; 1 blur vertically; 2 keep the even field; 3 keep the odd field; any other: as 1, but with `window` */
+  /* 0 none; 1 blur vertically; 2 keep the even field; 3 keep the odd field; any other: as 1, but with `window`, which
+   * blurs with the Gauss and quadratic windows and sharpens with the others, the default among them: rows alternating
+   * 100 and 200 become 81 and 219 under Catmull-Rom. */
   uint32_t verticalFilterMode;
   /* Brightness, sharpening and overlays give KRV_UNSUPPORTED where the source, whatever the destination, is planar RGB,
    * AR10, AB10, b64a, Format71, or X'Y'Z' other than XYZ8. */
