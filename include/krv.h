@@ -3,7 +3,9 @@
  * A host makes one context with KRV_Create, describes a source and a destination frame with KRV_InitFrame or
  * KRV_InitFrameBuffer, and calls KRV_Transform once per frame. The host owns every record and plane that it passes.
  *
- * This header compiles as C11 and as C++17. Set all reserved fields to zero.
+ * This header compiles as C11 and as C++17. Set all reserved fields to zero. The library checks neither them nor the
+ * bits of a `flags` field that no enumeration names: a call with them set gives the same status and picture, though a
+ * change in the options' reserved bytes or in an unnamed bit makes the call build its pipeline anew.
  */
 #ifndef KRV_H_
 #define KRV_H_
@@ -253,9 +255,13 @@ typedef struct BufferLayout {
   uint32_t width;  /* pixels */
   uint32_t height; /* rows */
   uint32_t fourCC;
-  uint32_t planeCount; /* planes described below, 0 to 4 */
-  int32_t pitch[4];    /* bytes from one row to the next; negative for a bottom-up plane */
-  int32_t offset[4];   /* bytes from the base address to the plane's first row */
+  /* Entries of pitch and offset to take, 0 to 4; more gives KRV_INVALID_ARGUMENT. Where the FourCC names the planes
+   * Y, U, V ("I420" and its like), entries 1 and 2 are taken whatever planeCount says: 0 leaves plane 0 null but still
+   * fills planes 1 and 2. Entries beyond the format's planes are copied into the descriptor, which leaves them unused.
+   */
+  uint32_t planeCount;
+  int32_t pitch[4];  /* bytes from one row to the next; negative for a bottom-up plane */
+  int32_t offset[4]; /* bytes from the base address to the plane's first row */
 } BufferLayout;
 
 /* One frame as KRV_Transform takes it. The defaults are those that the two initialisers store. */
@@ -265,7 +271,10 @@ typedef struct FrameDescriptor {
   uint32_t height;   /* rows: 1 to 2^30, a multiple of the vertical subsampling */
   int32_t stride[4]; /* bytes from one row to the next, at least a row's bytes in magnitude; negative: bottom-up */
   uint32_t reserved0;
-  void* plane[4]; /* first row of each plane, in the order Y, V, U or R, G, B or X, Y, Z; any alignment */
+  /* First row of each plane, in the order Y, V, U or R, G, B or X, Y, Z; any alignment. Entries beyond the format's
+   * planes, plane[3] and stride[3] always, are neither checked nor used for the picture, but as with any plane, a
+   * change in their stride or 16-byte alignment makes the call build its pipeline anew. */
+  void* plane[4];
   /* Source only: columns in memory left and right of the picture to convert with it, as if `width` included them; on
    * the left a multiple of the subsampling and the pixel group, on the right of the subsampling; default 0. The
    * destination must be as wide as the widened picture, or the widened picture is resized into it. */
