@@ -408,8 +408,8 @@ KRV_API int32_t KRV_InitFrameBuffer(FrameDescriptor* descriptor, uint8_t* base, 
  * does not depend on threads, alignment, strides or earlier calls. A call that repeats the last one with other plane
  * addresses of the same 16-byte alignment allocates nothing, unless it has a border or a flip. A destination whose
  * planes and strides are multiples of 32, or of 16 in a step without AVX2 kernels, is written past the cache, and on
- * some machines slowly if its planes all lie at one offset within a 4 KiB page (over twice as slowly on some with AMD
- * EPYC processors, no slower on another AMD EPYC or on an Intel Xeon): give them offsets some cache lines apart.
+ * some machines twice as slowly or more if its planes all lie at one offset within a 4 KiB page: give them offsets
+ * some cache lines apart.
  *
  * The call writes back into the host's records, some of it even when it then fails:
  *   - options->flags gains the "no" bit of every level that the processor lacks, and KRV_reservedOptionFlag;
