@@ -319,9 +319,9 @@ enum KRVOverlayMode {
 };
 
 /* An 8-bit bitmap drawn onto the source picture's luma before it is resized; one node of a list. Under every value but
- * 0, in either mode, the picture's chroma becomes neutral, so the covered area turns grey. Subsampled chroma takes the
- * bitmap in groups of its subsampling from the bitmap's corner: a group's first value decides for the chroma sample
- * beneath it, and a group cut short by the bitmap's edge changes none. */
+ * 0, in either mode, the picture's chroma becomes neutral, so the covered area turns grey. Where chroma is subsampled,
+ * it follows the bitmap in groups of the subsampling counted from the bitmap's corner: a group's first value decides
+ * for the chroma sample beneath it, and a group cut short by the bitmap's edge changes no chroma. */
 typedef struct OverlayBitmap {
   struct OverlayBitmap* next; /* or null */
   uint32_t mode;              /* a KRVOverlayMode */
