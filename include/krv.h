@@ -3,7 +3,9 @@
  * A host makes one context with KRV_Create, describes a source and a destination frame with KRV_InitFrame or
  * KRV_InitFrameBuffer, and calls KRV_Transform once per frame. The host owns every record and plane that it passes.
  *
- * This header compiles as C11 and as C++17. Set all reserved fields to zero.
+ * This header compiles as C11 and as C++17. Set all reserved fields to zero. The library checks neither them nor the
+ * bits of a `flags` field that no enumeration names: a call with them set gives the same status and picture, though a
+ * change in the options' reserved bytes or in an unnamed bit makes the call build its pipeline anew.
  */
 #ifndef KRV_H_
 #define KRV_H_
@@ -231,7 +233,7 @@ enum KRVOptionFlags {
   KRV_noSse2Kernels = 1 << 2,      /* each of the three "no" bits forbids its own level only */
   KRV_noSse41Kernels = 1 << 3,     /* no kernel has this level */
   KRV_singleThread = 1 << 4,       /* run on the calling thread alone, whatever `threads` says */
-  KRV_customSiting = 1 << 6,       /* resample chroma by the descriptors' siting instead of centred */
+  KRV_customSiting = 1 << 6,       /* filter at the descriptors' siting instead of centred; see lumaSiting */
   KRV_reservedOptionFlag = 1 << 7, /* set by every KRV_Transform; has no effect */
   KRV_noAvx2Kernels = 1 << 8
 };
@@ -253,9 +255,13 @@ typedef struct BufferLayout {
   uint32_t width;  /* pixels */
   uint32_t height; /* rows */
   uint32_t fourCC;
-  uint32_t planeCount; /* planes described below, 0 to 4 */
-  int32_t pitch[4];    /* bytes from one row to the next; negative for a bottom-up plane */
-  int32_t offset[4];   /* bytes from the base address to the plane's first row */
+  /* Entries of pitch and offset to take, 0 to 4; more gives KRV_INVALID_ARGUMENT. Where the FourCC names the planes
+   * Y, U, V ("I420" and its like), entries 1 and 2 are taken whatever planeCount says: 0 leaves plane 0 null but still
+   * fills planes 1 and 2. Entries beyond the format's planes are copied into the descriptor, which leaves them unused.
+   */
+  uint32_t planeCount;
+  int32_t pitch[4];  /* bytes from one row to the next; negative for a bottom-up plane */
+  int32_t offset[4]; /* bytes from the base address to the plane's first row */
 } BufferLayout;
 
 /* One frame as KRV_Transform takes it. The defaults are those that the two initialisers store. */
@@ -265,7 +271,10 @@ typedef struct FrameDescriptor {
   uint32_t height;   /* rows: 1 to 2^30, a multiple of the vertical subsampling */
   int32_t stride[4]; /* bytes from one row to the next, at least a row's bytes in magnitude; negative: bottom-up */
   uint32_t reserved0;
-  void* plane[4]; /* first row of each plane, in the order Y, V, U or R, G, B or X, Y, Z; any alignment */
+  /* First row of each plane, in the order Y, V, U or R, G, B or X, Y, Z; any alignment. Entries beyond the format's
+   * planes, plane[3] and stride[3] always, are neither checked nor used for the picture, but as with any plane, a
+   * change in their stride or 16-byte alignment makes the call build its pipeline anew. */
+  void* plane[4];
   /* Source only: columns in memory left and right of the picture to convert with it, as if `width` included them; on
    * the left a multiple of the subsampling and the pixel group, on the right of the subsampling; default 0. The
    * destination must be as wide as the widened picture, or the widened picture is resized into it. */
@@ -292,9 +301,14 @@ typedef struct FrameDescriptor {
    * taken. */
   float kr;
   float kb;
-  float lumaSiting[4];   /* sample offsets for KRV_customSiting: vertical, horizontal and two that are unused; */
-  float chromaSiting[4]; /* each -0.5 to 0.5, checked with or without the flag, the unused ones too; default 0.5 */
-  uint32_t flags;        /* KRVFrameFlags; default progressive and full range */
+  /* Sample offsets, read only under KRV_customSiting: entry 0 by the steps that filter a plane vertically, entry 1 by
+   * those that resample it across, 2 and 3 never, and none by resizing. chromaSiting serves the chroma planes, in
+   * chroma resampling and in the filters of verticalFilterMode; lumaSiting the other planes (luma, R, G, B, X, Y, Z),
+   * in the filters of verticalFilterMode, and across only where the luma of 211P or Y211 is resampled. Each -0.5 to
+   * 0.5, checked with or without the flag, the unused ones too; default 0.5. */
+  float lumaSiting[4];
+  float chromaSiting[4];
+  uint32_t flags; /* KRVFrameFlags; default progressive and full range */
   uint8_t reserved2[2560];
 } FrameDescriptor;
 
@@ -304,7 +318,10 @@ enum KRVOverlayMode {
   KRV_OVERLAY_COPY = 1   /* every value but 0 replaces the picture's luma, shifted to its depth */
 };
 
-/* An 8-bit bitmap drawn onto the source picture before it is resized; one node of a list. */
+/* An 8-bit bitmap drawn onto the source picture's luma before it is resized; one node of a list. Under every value but
+ * 0, in either mode, the picture's chroma becomes neutral, so the covered area turns grey. Where chroma is subsampled,
+ * it follows the bitmap in groups of the subsampling counted from the bitmap's corner: a group's first value decides
+ * for the chroma sample beneath it, and a group cut short by the bitmap's edge changes no chroma. */
 typedef struct OverlayBitmap {
   struct OverlayBitmap* next; /* or null */
   uint32_t mode;              /* a KRVOverlayMode */
@@ -321,7 +338,9 @@ typedef struct TransformOptions {
   uint16_t flags; /* KRVOptionFlags */
   uint16_t reserved0;
   uint32_t window; /* a KRVWindow, for chroma resampling and verticalFilterMode but 1; resizing always uses Lanczos-3 */
-  /* 0 none; 1 blur vertically; 2 keep the even field; 3 keep the odd field; any other: as 1, but with `window` */
+  /* 0 none; 1 blur vertically; 2 keep the even field; 3 keep the odd field; any other: as 1, but with `window`, which
+   * blurs with the Gauss and quadratic windows and sharpens with the others, the default among them: rows alternating
+   * 100 and 200 become 81 and 219 under Catmull-Rom. */
   uint32_t verticalFilterMode;
   /* Brightness, sharpening and overlays give KRV_UNSUPPORTED where the source, whatever the destination, is planar RGB,
    * AR10, AB10, b64a, Format71, or X'Y'Z' other than XYZ8. */
@@ -338,8 +357,8 @@ typedef struct TransformOptions {
   /* 0: RGB white has 48 cd/m2 in X'Y'Z'; 1 is refused in every conversion; 2 or any other: whiteLuminance */
   uint32_t whiteLuminanceMode;
   /* cd/m2 given to RGB white: raising it brightens X'Y'Z' written from RGB, which saturates sooner (R36P white into
-   * PXY12 has Z 4095 from about 48.2), and darkens RGB written from X'Y'Z'. Refused when negative or not finite under
-   * a mode but 0, between X'Y'Z' and another family. */
+   * PXY12 has Z 4095 from 48.09 and all three from 55.09, in either lane), and darkens RGB written from X'Y'Z'. Refused
+   * when negative or not finite under a mode but 0, between X'Y'Z' and another family. */
   float whiteLuminance;
   /* Destination pixels to paint black. The picture fills the rectangle inside, which must start and end on a chroma
    * sample and a pixel group. v210 counts in the 128-byte blocks of 48 pixels that its rows customarily take: the
@@ -389,8 +408,8 @@ KRV_API int32_t KRV_InitFrameBuffer(FrameDescriptor* descriptor, uint8_t* base, 
  * does not depend on threads, alignment, strides or earlier calls. A call that repeats the last one with other plane
  * addresses of the same 16-byte alignment allocates nothing, unless it has a border or a flip. A destination whose
  * planes and strides are multiples of 32, or of 16 in a step without AVX2 kernels, is written past the cache, and on
- * some machines slowly if its planes all lie at one offset within a 4 KiB page (over twice as slowly on some with AMD
- * EPYC processors, no slower on another AMD EPYC or on an Intel Xeon): give them offsets some cache lines apart.
+ * some machines twice as slowly or more if its planes all lie at one offset within a 4 KiB page: give them offsets
+ * some cache lines apart.
  *
  * The call writes back into the host's records, some of it even when it then fails:
  *   - options->flags gains the "no" bit of every level that the processor lacks, and KRV_reservedOptionFlag;
