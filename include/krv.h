@@ -397,8 +397,11 @@ KRV_API KRVContext* KRV_Create(KRVLookupFunction lookup);
 KRV_API void KRV_Destroy(KRVContext* context);
 
 /* Fill a descriptor with the defaults and the given frame, bringing the planes into the library's order.
- * Return a KRVStatus: KRV_INVALID_ARGUMENT for a null pointer, for an unknown FourCC (`format` is then KRV_NO_FORMAT),
- * or for a BufferLayout of more than four planes. */
+ * Return a KRVStatus: KRV_INVALID_ARGUMENT for a null pointer, for an unknown FourCC, or for a BufferLayout of more
+ * than four planes. An unknown FourCC still gets every default (progressive, full range and KRV_reservedFrameFlag,
+ * every siting 0.5, BT.709 primaries and matrix, transfer 0), the width and the height, and `format` KRV_NO_FORMAT:
+ * KRV_InitFrame leaves every plane null and every stride 0, and KRV_InitFrameBuffer takes the layout's planes in the
+ * order given. */
 KRV_API int32_t KRV_InitFrame(FrameDescriptor* descriptor, const FrameRecord* record);
 KRV_API int32_t KRV_InitFrameBuffer(FrameDescriptor* descriptor, uint8_t* base, const BufferLayout* layout);
 

@@ -47,6 +47,7 @@ struct Row {
   Change change;
   Size sourceSize, destinationSize;
   uint32_t extraLeft = 0, extraRight = 0;  // columns of the source beside its picture
+  std::vector<double> colour{};            // of every source pixel, by component, in place of the digest picture
 };
 
 // Values 0 to 255 in rows of 16, 0 and 255 among them.
@@ -96,6 +97,12 @@ Row Resized(Row row, Size source, Size destination) {
   row.sourceSize = source;
   row.destinationSize = destination;
   return row;
+}
+
+// A source of one colour, which the ramps and noise would reach only in a few pixels.
+Row Plain(Row row, Size size, std::vector<double> colour) {
+  row.colour = std::move(colour);
+  return Resized(std::move(row), size, size);
 }
 
 // The planar formats that the others unpack into, by family and depth.
@@ -585,6 +592,11 @@ void AddLaneEdges(std::vector<Row>& rows) {
     const std::array<float, 8> nearD65{0.64F, 0.33F, 0.3F, 0.6F, 0.15F, 0.06F, 0.3127F, y};
     bothLanes(Pair(YV24, YV24, "from white y " + NameOf(y), primaries(true, nearD65)));
   }
+  // Into a white just off D65 at 16 bits, the term of luma into V is 0 up to 34735 and -1 from 34736, so white's V
+  // becomes 32767 at every level: luma may pass unmultiplied only where it does so at every code.
+  const std::array<float, 8> offD65{0.64F, 0.33F, 0.3F, 0.6F, 0.15F, 0.06F, 0.312702F, 0.329F};
+  rows.push_back(
+      Plain(Pair(W416, W416, "white into white x 0.312702", primaries(false, offD65)), {8, 1}, {65535, 32768, 32768}));
   const std::array<float, 8> nearSingularWhite{1, 0, 0, 1, 0, 0, 0.5F, 0.499998F};
   bothLanes(Pair(R24P, YV24, "nearest singular white on RGB", primaries(true, nearSingularWhite)));
   bothLanes(Pair(R24P, YV24, "nearest singular white on YUV", primaries(false, nearSingularWhite)));
@@ -658,7 +670,11 @@ std::vector<Level> Levels() {
 
 Frame SourceOf(const Row& row) {
   Frame source(row.from, row.sourceSize.width + row.extraLeft + row.extraRight, row.sourceSize.height);
-  PaintDigestPicture(source, 1);
+  if (row.colour.empty()) {
+    PaintDigestPicture(source, 1);
+  } else {
+    source.Paint([&](int component, uint32_t /*x*/, uint32_t /*y*/) { return row.colour[component]; });
+  }
   return source;
 }
 

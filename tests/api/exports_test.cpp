@@ -26,7 +26,9 @@ TEST(Descriptors, TakeThePlanesOfTheirFourCCInTheLibrarysOrder) {
     uint32_t format, flags;
     std::array<int32_t, 4> strides;  // also tell which of the host's planes was taken
   };
-  // One code of each kind, then every other code that names its chroma planes U before V and the two that keep V first.
+  // One code of each kind, then every other code that names its chroma planes U before V and the two that keep V first,
+  // then codes that the catalogue lacks, which still get the defaults.
+  // clang-format off
   const Case cases[] = {
       {"YV12", YV12, 7, {1, 2, 3}}, {"I420", YV12, 7, {1, 3, 2}}, {"X410", W410, 7, {1, 3, 2}},
       {"NV12", NV12, 7, {1, 2}},    {"UYVY", UYVY, 7, {1}},       {"UyVy", UYVY, 3, {1}},
@@ -41,22 +43,33 @@ TEST(Descriptors, TakeThePlanesOfTheirFourCCInTheLibrarysOrder) {
       {"X010", W010, 7, {1, 3, 2}}, {"X011", W011, 7, {1, 3, 2}}, {"X012", W012, 7, {1, 3, 2}},
       {"X013", W013, 7, {1, 3, 2}}, {"X014", W014, 7, {1, 3, 2}}, {"X015", W015, 7, {1, 3, 2}},
       {"X016", W016, 7, {1, 3, 2}},
+      {"yv12", KRV_NO_FORMAT, 7, {1, 2, 3}}, {"X408", KRV_NO_FORMAT, 7, {1, 2, 3, 4}},
   };
+  // clang-format on
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
     const FrameRecord record{6, 4, FourCC(c.code), 0, {memory + 1, memory + 2, memory + 3}, 0, {1, 2, 3}, 0};
     const auto planes = static_cast<uint32_t>(4 - std::count(c.strides.begin(), c.strides.end(), 0));
-    const BufferLayout layout{6, 4, FourCC(c.code), planes, {1, 2, 3}, {-3, -2, -1}};
+    const BufferLayout layout{6, 4, FourCC(c.code), planes, {1, 2, 3, 4}, {-3, -2, -1, 0}};
     FrameDescriptor frames[2];
     std::memset(frames, 0xEE, sizeof frames);
-    ASSERT_EQ(KRV_InitFrame(&frames[0], &record), KRV_OK);
-    ASSERT_EQ(KRV_InitFrameBuffer(&frames[1], memory + 4, &layout), KRV_OK);
-    for (const FrameDescriptor& frame : frames) {
-      SCOPED_TRACE(c.code);
-      EXPECT_THAT((std::array{frame.format, frame.width, frame.height, frame.flags, frame.matrix, frame.extraLeft}),
+    const bool known = c.format != KRV_NO_FORMAT;
+    EXPECT_EQ(KRV_InitFrame(&frames[0], &record), known ? KRV_OK : KRV_INVALID_ARGUMENT);
+    EXPECT_EQ(KRV_InitFrameBuffer(&frames[1], memory + 4, &layout), known ? KRV_OK : KRV_INVALID_ARGUMENT);
+    // Without a format the record's planes have no order to be taken in, and the layout's stay in theirs.
+    const std::array<int32_t, 4> strides[] = {known ? c.strides : std::array<int32_t, 4>{}, c.strides};
+    for (int f = 0; f < 2; ++f) {
+      const FrameDescriptor& frame = frames[f];
+      SCOPED_TRACE(f == 0 ? "KRV_InitFrame" : "KRV_InitFrameBuffer");
+      EXPECT_THAT((std::array{frame.format, frame.width, frame.height, frame.flags, frame.extraLeft, frame.extraRight}),
                   ElementsAre(c.format, 6, 4, c.flags, 0, 0));
-      EXPECT_THAT(frame.stride, testing::ElementsAreArray(c.strides));
-      for (int p = 0; p < 4; ++p) EXPECT_EQ(frame.plane[p], c.strides[p] != 0 ? memory + c.strides[p] : nullptr);
+      EXPECT_THAT((std::array{frame.primaries, frame.transfer, frame.matrix}), Each(0));
+      EXPECT_THAT((std::array{frame.kr, frame.kb}), Each(0.0F));
+      EXPECT_THAT(frame.customPrimaries, Each(0.0F));
+      EXPECT_THAT(frame.lumaSiting, Each(0.5F));
       EXPECT_THAT(frame.chromaSiting, Each(0.5F));
+      EXPECT_THAT(frame.stride, testing::ElementsAreArray(strides[f]));
+      for (int p = 0; p < 4; ++p) EXPECT_EQ(frame.plane[p], strides[f][p] != 0 ? memory + strides[f][p] : nullptr);
     }
   }
 }

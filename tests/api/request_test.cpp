@@ -85,6 +85,15 @@ void UnreadablePlanar(Call& c, uint32_t width, uint32_t height, int32_t stride) 
   for (int p = 0; p < 3; ++p) c.source.plane[p] = Unreadable(), c.source.stride[p] = stride;
 }
 
+// Both frames of one pixel group, so that a flip moves no plane and a stride of -2^31 could be taken as it is. The
+// source's is the next group to the right, which would show in the destination if the call wrote it.
+void OneGroup(Call& c, uint32_t side) {
+  c.source.width = c.source.height = c.destination.width = c.destination.height = side;
+  for (int p = 0; p < 3; ++p) {
+    if (c.source.plane[p] != nullptr) Move(c.source, p, side);
+  }
+}
+
 // Two rows in Writable() that lie 2^31 bytes apart, the second below the first in memory.
 void MostNegativeStride(FrameDescriptor& frame, int32_t stride) {
   frame.height = 2;
@@ -163,6 +172,12 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
        [](Call& c) { MostNegativeStride(c.destination, -INT32_MAX), c.options.flip = 1; }},
       {"stride without a negative", BGRA, BGRA, 2,
        [](Call& c) { c.destination.stride[0] = INT32_MIN, c.options.flip = 1; }},
+      {"second stride without a negative", YV24, YV24, 2,
+       [](Call& c) { OneGroup(c, 1), c.destination.stride[1] = INT32_MIN, c.options.flip = 1; }},
+      {"third stride without a negative", YV24, YV24, 2,
+       [](Call& c) { OneGroup(c, 1), c.destination.stride[2] = INT32_MIN, c.options.flip = 1; }},
+      {"chroma stride without a negative", NV12, NV12, 2,
+       [](Call& c) { OneGroup(c, 2), c.destination.stride[1] = INT32_MIN, c.options.flip = 1; }},
       {"no negative of a stride that the format lacks", BGRA, BGRA, 0,
        [](Call& c) { c.destination.stride[1] = INT32_MIN, c.options.flip = 1; }},
       {"progressive to interlaced", YV12, YV12, 2, [](Call& c) { c.destination.flags &= ~KRV_progressive; }},
@@ -298,6 +313,9 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
     c.change(call);
     const FrameDescriptor asked = call.source;
     EXPECT_EQ(call.On(context), c.status);
+    if (c.status != KRV_OK) {  // a failed call writes no pixel
+      EXPECT_EQ(destination.Bytes(), expected);
+    }
     if (c.status == KRV_INVALID_ARGUMENT) {  // nor is the source widened
       EXPECT_EQ(call.source.width, asked.width);
       EXPECT_THAT(call.source.plane, testing::ElementsAreArray(asked.plane));

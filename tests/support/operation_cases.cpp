@@ -141,18 +141,26 @@ auto ColourPlanes(int32_t depth) {
 }
 
 void AddColourMatrices(Cases& cases) {
-  static const FrameDescriptor to = Colourimetry();
-  // The same white, another white, coefficients near the fixed lane's limit, and ones that barely show.
-  static const std::array from{WithLumaWeights(0.299F, 0.114F),
-                               WithPrimaries({0.68F, 0.32F, 0.265F, 0.69F, 0.15F, 0.06F, 0.314F, 0.351F}),
-                               WithLumaWeights(0.5F, 0.485F), WithLumaWeights(0.21261F, 0.07221F)};
-  for (int32_t source = 0; source < std::ssize(from); ++source) {
+  static const FrameDescriptor bt709 = Colourimetry();
+  struct Colourimetries {
+    FrameDescriptor from, to;
+  };
+  // The same white, another white, coefficients near the fixed lane's limit, and ones that barely show. Then a
+  // destination white just off D65, whose term of luma into V at 16 bits is 0 below 2^15 and -1 near 2^16: luma may
+  // pass unmultiplied only where it does so at every code.
+  static const std::array pairs{
+      Colourimetries{WithLumaWeights(0.299F, 0.114F), bt709},
+      Colourimetries{WithPrimaries({0.68F, 0.32F, 0.265F, 0.69F, 0.15F, 0.06F, 0.314F, 0.351F}), bt709},
+      Colourimetries{WithLumaWeights(0.5F, 0.485F), bt709}, Colourimetries{WithLumaWeights(0.21261F, 0.07221F), bt709},
+      Colourimetries{bt709, WithPrimaries({0.64F, 0.33F, 0.3F, 0.6F, 0.15F, 0.06F, 0.312702F, 0.329F})}};
+  for (int32_t pair = 0; pair < std::ssize(pairs); ++pair) {
     for (const Format planes : {Format::YV24, Format::R24P, Format::W409, Format::W416, Format::R48P}) {
       for (const Lane lane : {Lane::Fixed, Lane::Float}) {
-        const MatrixStageRequest request = MatrixRequest(planes, from[source], to, lane, planes == Format::W416);
+        const auto& [from, to] = pairs[pair];
+        const MatrixStageRequest request = MatrixRequest(planes, from, to, lane, planes == Format::W416);
         Add(cases, AtDepth(kOpColourMatrix, request.depth),
             {.subject = "colour_matrix",
-             .variant = Describe({{"source", source}, {"format", static_cast<int32_t>(planes)}}),
+             .variant = Describe({{"colourimetries", pair}, {"format", static_cast<int32_t>(planes)}}),
              .lane = lane,
              .setUp = SetUpWith(SetupMatrixStage, request),
              .operands = ColourPlanes(request.depth),
