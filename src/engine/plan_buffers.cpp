@@ -29,15 +29,6 @@ void TurnIntoView(RowRing& ring, const FrameDescriptor& frame, int plane) {
   ring.stride = frame.stride[plane];
 }
 
-// The first input row that the node's windows reach. In a field or a swapped pair the second output row may reach
-// higher than the first.
-int32_t FirstInputRow(StageNode& node, int32_t planeRows) {
-  ResetStageNode(node);
-  const int32_t first = WindowRow(node, 0, planeRows);
-  AdvanceOutputRow(node);
-  return std::min(first, WindowRow(node, 0, planeRows));
-}
-
 void PropagateRowRange(StageNode& node) {
   node.firstOutputRow = INT32_MAX;
   for (int i = 0; i < node.outputCount; ++i) {
@@ -45,7 +36,9 @@ void PropagateRowRange(StageNode& node) {
   }
   for (int i = 0; i < node.inputCount; ++i) {
     BufferRecord& input = *node.inputs[i];
-    input.firstRow = FirstInputRow(node, input.ring.planeRows);
+    input.reader = &node;
+    ResetStageNode(node);
+    input.firstRow = FirstRowStillRead(node, input.ring.planeRows);
     input.required = node.geometry.required;
   }
 }

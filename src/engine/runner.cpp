@@ -84,6 +84,54 @@ void MeasureRow(StageNode& node) {
   }
 }
 
+template <RunFunction kMakeRow>
+bool MakeRoom(StageNode& node);
+
+// Makes the reader's next row before it is pulled. That must take no pull of its own, which could reach back to the
+// stage that is making room: so the reader has one input, and the rows of its window are made. The row must lie in its
+// plane, and in the band where it is a destination's. The reader's own readers are moved on first where they need it.
+template <RunFunction kMakeRow>
+bool MoveReaderOn(StageNode& reader) {
+  if (reader.inputCount != 1) return false;
+  const BufferRecord& input = *reader.inputs[0];
+  const int32_t row = reader.outputRow;
+  if (WindowRow(reader, reader.geometry.windowRows - 1, input.ring.planeRows) >= input.producer->outputRow)
+    return false;
+  for (int i = 0; i < reader.outputCount; ++i) {
+    const BufferRecord& output = *reader.outputs[i];
+    const bool inside =
+        output.ring.internal ? row < output.ring.planeRows : row >= output.firstRow && row < output.endRow;
+    if (!inside) return false;
+  }
+  if (!MakeRoom<kMakeRow>(reader)) return false;
+  kMakeRow(reader);
+  AdvanceOutputRow(reader);
+  return true;
+}
+
+// A stage with several outputs is pulled through one of them at a time, and would run ahead of the readers of the
+// others by all the rows that one needs: in a strong reduction, nearly the whole plane. So before it makes a row, each
+// reader that would lose a row of its window from a ring of the window's height is moved on. A reader with several
+// inputs waits for its pull, and SizeSharedRings measures the lead that remains: it moves readers on as the run does.
+// Returns whether every ring has room.
+template <RunFunction kMakeRow>
+bool MakeRoom(StageNode& node) {
+  bool room = true;
+  for (int i = 0; i < node.outputCount; ++i) {
+    const BufferRecord& output = *node.outputs[i];
+    if (output.reader == nullptr) continue;
+    StageNode& reader = *output.reader;
+    const int32_t overwritten = node.outputRow - reader.geometry.required;
+    while (overwritten >= FirstRowStillRead(reader, output.ring.planeRows)) {
+      if (!MoveReaderOn<kMakeRow>(reader)) {
+        room = false;
+        break;
+      }
+    }
+  }
+  return room;
+}
+
 // Has the node make its rows up to and including `lastRow`, unless it has already.
 template <RunFunction kMakeRow>
 void PullStage(StageNode& node, int32_t lastRow) {
@@ -93,6 +141,7 @@ void PullStage(StageNode& node, int32_t lastRow) {
       StageNode* producer = node.inputs[i]->producer;
       if (producer != nullptr && producer->outputRow <= needed) PullStage<kMakeRow>(*producer, needed);
     }
+    if (node.outputCount > 1) MakeRoom<kMakeRow>(node);
     kMakeRow(node);
   }
 }

@@ -26,6 +26,7 @@ struct RowRing {
 struct BufferRecord {
   RowRing ring;
   StageNode* producer;  // null for a source plane
+  StageNode* reader;    // the one stage that reads it, or null, as for a destination plane
   int32_t required;     // rows that the ring must hold for its reader
   int32_t firstRow;     // the first row that the band needs
   int32_t endRow;       // in a destination plane: the row after the band's last

@@ -1,5 +1,7 @@
 #include "stage/stage_node.h"
 
+#include <algorithm>
+
 namespace krv {
 namespace {
 
@@ -38,6 +40,15 @@ void SeekOutputRow(StageNode& node, int32_t row) {
 }
 
 void ResetStageNode(StageNode& node) { SeekOutputRow(node, node.firstOutputRow); }
+
+int32_t FirstRowStillRead(StageNode& node, int32_t planeRows) {
+  const int32_t row = node.outputRow;
+  const int32_t first = WindowRow(node, 0, planeRows);
+  AdvanceOutputRow(node);
+  const int32_t next = WindowRow(node, 0, planeRows);
+  SeekOutputRow(node, row);
+  return std::min(first, next);
+}
 
 void DestroyStageNode(StageNode& node, ReleaseFunction release) {
   AlignedFree(release, node.geometry.schedule);

@@ -182,7 +182,11 @@ TEST(Memory, ABandHoldsRowsAndNeverAFrame) {
                         {BGRA, W010, 3840, 2160},
                         {v210, BGRA, 1280, 720},
                         {b64a, P010, 1920, 1080},
-                        {BGRA, BGRA, 480, 270}};
+                        {BGRA, BGRA, 480, 270},
+                        // Reductions by hundreds, whose unpacked planes are read in passes of a halving each.
+                        {GRAY, GRAY, 4, 4},
+                        {BGRA, YV12, 16, 16},
+                        {NV12, NV12, 4, 4}};
   for (const Case& c : cases) {
     const CountingHeap heap;
     const Context context(CountingHeap::Lookup);
