@@ -135,6 +135,7 @@ TEST(LongRows, BorderRowsLieWhereTheStrideSays) {
   constexpr size_t kStride = size_t{1} << 30;
   constexpr uint8_t kOld = 0x55;
   const AddressSpace space(PROT_READ | PROT_WRITE, 5 * kStride);
+  if (space.base() == nullptr) GTEST_SKIP() << space.Shortfall();
   uint8_t* const plane = space.base() + kStride;
   const Frame source(BGRA, 16, 3);
   FrameDescriptor from = source.descriptor;
@@ -159,6 +160,9 @@ TEST(LongRows, RingsBeyondFourGigabytesAreRefused) {
   constexpr int32_t kStride = int32_t{kWidth} * 8;
   const AddressSpace unreadable(PROT_NONE, size_t{kStride} * kRows);
   const AddressSpace unwritten(PROT_READ | PROT_WRITE, size_t{kStride} * kRows);
+  if (unreadable.base() == nullptr || unwritten.base() == nullptr) {
+    GTEST_SKIP() << (unreadable.base() == nullptr ? unreadable : unwritten).Shortfall();
+  }
   FrameDescriptor from = OnePlane(Y416, kWidth, kRows, unreadable.base(), kStride);
   FrameDescriptor to = OnePlane(Y416, kWidth, kRows / 8, unwritten.base(), kStride);
   TransformOptions options = Context::SingleThreaded();
