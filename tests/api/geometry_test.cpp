@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "support/address_space.h"
 #include "support/frames.h"
 
 namespace krv::test {
@@ -209,9 +210,9 @@ TEST(Geometry, APictureMayHaveMoreThan65535Rows) {
 TEST(Geometry, APlaneMayReachBeyondFourGibibytes) {
   constexpr uint32_t kWidth = 40, kRows = 20;
   constexpr size_t kStride = 256 << 20, kBytes = kStride * kRows;
-  auto* memory = static_cast<uint8_t*>(
-      mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
-  ASSERT_NE(memory, MAP_FAILED);
+  const AddressSpace space(PROT_READ | PROT_WRITE, kBytes);
+  if (space.base() == nullptr) GTEST_SKIP() << space.Shortfall();
+  uint8_t* const memory = space.base();
   Frame source(BGRA, kWidth, kRows), expected(ARGB, kWidth, kRows);
   TransformOptions options{};
   options.threads = 4;
@@ -228,7 +229,6 @@ TEST(Geometry, APlaneMayReachBeyondFourGibibytes) {
   for (uint32_t y = 0; y < kRows; ++y) {
     EXPECT_EQ(std::memcmp(memory + 1024 + y * kStride, expected.Row(0, y).data(), kWidth * 4), 0) << y;
   }
-  munmap(memory, kBytes);
 }
 
 }  // namespace

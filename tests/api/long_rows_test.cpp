@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "support/address_space.h"
@@ -28,7 +29,11 @@ struct Route {
   KRVFormat from, to;
   uint32_t sourcePixels;  // the whole row in memory, the extra columns included
   Shape shape{};
+  size_t ringBytes = 0;  // what the route's rings hold, beyond the rows of its frames
 };
+
+// Besides the destination row and the rings, a route holds one chunk of its repeated source and little else.
+constexpr size_t kOwnBytes = size_t{16} << 20;
 
 // Applies the shape to a request whose frames hold all their columns in the picture.
 void Apply(const Shape& shape, FrameDescriptor& source, FrameDescriptor& destination, TransformOptions& options) {
@@ -60,16 +65,6 @@ FrameDescriptor LongRow(KRVFormat format, uint32_t pixels, uint8_t* row) {
   return OnePlane(format, pixels, 1, row, INT32_MIN);
 }
 
-uint8_t* LongSource() {
-  static const AddressSpace space(PROT_READ | PROT_WRITE);
-  return space.base();
-}
-
-uint8_t* LongDestination() {
-  static const AddressSpace space(PROT_READ | PROT_WRITE);
-  return space.base();
-}
-
 // The same request on one short row, whose bytes the long source repeats.
 struct ShortRun {
   std::vector<uint8_t> source, destination;
@@ -86,6 +81,8 @@ ShortRun RunShort(const Route& route) {
   return {source.Bytes(), destination.Bytes()};
 }
 
+// Each route has memory of its own, given back before the next, so that the test needs only what its largest route
+// does. A route that cannot have it is left out, and the test skips and says what that route needs.
 TEST(LongRows, AreWrittenWholeOnEveryRoute) {
 #ifdef KRV_SANITIZED
   GTEST_SKIP() << "gigabytes of rows take too long under a sanitizer";
@@ -100,19 +97,29 @@ TEST(LongRows, AreWrittenWholeOnEveryRoute) {
       {"direct copy row", Y216, Y210, 1U << 29},
       {"direct conversion", BGRA, ARGB, 1U << 29},
       {"direct conversion within a border", BGRA, ARGB, (1U << 29) - 16, {.borderLeft = 16}},
-      {"planar route", BGRA, BGRA, 1U << 29, {.limitedDestination = true}},
+      // A row of three 8-bit planes waits in the ring of the unpacking and in that of the change of range.
+      {"planar route", BGRA, BGRA, 1U << 29, {.limitedDestination = true}, size_t{3} << 30},
   };
+  std::string leftOut;
   for (const Route& route : routes) {
-    SCOPED_TRACE(ModelOf(route.from).Name() + " into " + ModelOf(route.to).Name() + ", " + route.kind);
-    const ShortRun expected = RunShort(route);
-    const size_t sourceBytes = ModelOf(route.from).RowBytes(0, route.sourcePixels);
-    for (size_t done = 0; done < sourceBytes; done += expected.source.size()) {
-      std::memcpy(LongSource() + done, expected.source.data(), std::min(expected.source.size(), sourceBytes - done));
+    const std::string name = ModelOf(route.from).Name() + " into " + ModelOf(route.to).Name() + ", " + route.kind;
+    SCOPED_TRACE(name);
+    if (const std::string shortfall = MemoryShortfall(kRowBytes + route.ringBytes + kOwnBytes); !shortfall.empty()) {
+      leftOut += "\n" + name + ": " + shortfall;
+      continue;
     }
-    std::memset(LongDestination(), kUnwritten, kRowBytes);
+    const ShortRun expected = RunShort(route);
+    const AddressSpace longSource(expected.source, ModelOf(route.from).RowBytes(0, route.sourcePixels));
+    const AddressSpace longDestination(PROT_READ | PROT_WRITE, kRowBytes);
+    if (longSource.base() == nullptr || longDestination.base() == nullptr) {
+      leftOut += "\n" + name + ": " + (longSource.base() == nullptr ? longSource : longDestination).Shortfall();
+      continue;
+    }
+    uint8_t* const written = longDestination.base();
+    std::memset(written, kUnwritten, kRowBytes);
 
-    FrameDescriptor source = LongRow(route.from, route.sourcePixels, LongSource());
-    FrameDescriptor destination = LongRow(route.to, route.sourcePixels + route.shape.borderLeft, LongDestination());
+    FrameDescriptor source = LongRow(route.from, route.sourcePixels, longSource.base());
+    FrameDescriptor destination = LongRow(route.to, route.sourcePixels + route.shape.borderLeft, written);
     ASSERT_EQ(ModelOf(route.to).RowBytes(0, destination.width), kRowBytes);
     TransformOptions options = Context::SingleThreaded();
     Apply(route.shape, source, destination, options);
@@ -121,13 +128,13 @@ TEST(LongRows, AreWrittenWholeOnEveryRoute) {
     // The row starts as the short one does, and then repeats what the short row's picture became.
     const size_t period = ModelOf(route.to).RowBytes(0, kTilePixels);
     const size_t start = expected.destination.size() - period;
-    EXPECT_EQ(std::memcmp(LongDestination(), expected.destination.data(), expected.destination.size()), 0);
-    EXPECT_EQ(std::memcmp(LongDestination() + start + period, LongDestination() + start, kRowBytes - start - period),
-              0);
+    EXPECT_EQ(std::memcmp(written, expected.destination.data(), expected.destination.size()), 0);
+    EXPECT_EQ(std::memcmp(written + start + period, written + start, kRowBytes - start - period), 0);
     if (route.from == route.to && route.shape.borderLeft == 0 && !route.shape.limitedDestination) {
-      EXPECT_EQ(std::memcmp(LongDestination(), LongSource(), kRowBytes), 0);
+      EXPECT_EQ(std::memcmp(written, longSource.base(), kRowBytes), 0);
     }
   }
+  if (!leftOut.empty()) GTEST_SKIP() << "left out:" << leftOut;
 }
 
 // A border row 3 x 2^30 bytes into its plane, with a gigabyte mapped before the plane where a wrong offset would land.
@@ -135,6 +142,7 @@ TEST(LongRows, BorderRowsLieWhereTheStrideSays) {
   constexpr size_t kStride = size_t{1} << 30;
   constexpr uint8_t kOld = 0x55;
   const AddressSpace space(PROT_READ | PROT_WRITE, 5 * kStride);
+  if (space.base() == nullptr) GTEST_SKIP() << space.Shortfall();
   uint8_t* const plane = space.base() + kStride;
   const Frame source(BGRA, 16, 3);
   FrameDescriptor from = source.descriptor;
@@ -159,6 +167,9 @@ TEST(LongRows, RingsBeyondFourGigabytesAreRefused) {
   constexpr int32_t kStride = int32_t{kWidth} * 8;
   const AddressSpace unreadable(PROT_NONE, size_t{kStride} * kRows);
   const AddressSpace unwritten(PROT_READ | PROT_WRITE, size_t{kStride} * kRows);
+  if (unreadable.base() == nullptr || unwritten.base() == nullptr) {
+    GTEST_SKIP() << (unreadable.base() == nullptr ? unreadable : unwritten).Shortfall();
+  }
   FrameDescriptor from = OnePlane(Y416, kWidth, kRows, unreadable.base(), kStride);
   FrameDescriptor to = OnePlane(Y416, kWidth, kRows / 8, unwritten.base(), kStride);
   TransformOptions options = Context::SingleThreaded();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
+#include <string>
 #include <utility>
 
 #include "support/address_space.h"
@@ -17,6 +18,7 @@ struct Call {
   FrameDescriptor source, destination;
   TransformOptions options;
   OverlayBitmap overlay;
+  std::string shortfall{};  // of address space that the call needs and could not have
 
   int32_t On(const Context& context) { return KRV_Transform(context.get(), &destination, &source, &options); }
   OverlayBitmap& Overlay() { return *(options.overlays = &overlay); }
@@ -65,15 +67,21 @@ void SetSitings(FrameDescriptor& frame, const std::array<float, 4>& sitings) {
   std::copy(sitings.begin(), sitings.end(), frame.chromaSiting);
 }
 
-// Pages that may not even be read, for requests that must be refused before a row of theirs is touched.
-uint8_t* Unreadable() {
-  static const AddressSpace space(PROT_NONE);
+// Where a space could not be mapped, the call says so, to be left out.
+uint8_t* Take(const AddressSpace& space, Call& c) {
+  if (space.base() == nullptr) c.shortfall = space.Shortfall();
   return space.base();
 }
 
-uint8_t* Writable() {
+// Pages that may not even be read, for requests that must be refused before a row of theirs is touched.
+uint8_t* Unreadable(Call& c) {
+  static const AddressSpace space(PROT_NONE);
+  return Take(space, c);
+}
+
+uint8_t* Writable(Call& c) {
   static const AddressSpace space(PROT_READ | PROT_WRITE);
-  return space.base();
+  return Take(space, c);
 }
 
 // Brightness on a planar X'Y'Z' or RGB source is refused with status 3 only after the request has passed its checks,
@@ -82,7 +90,7 @@ void UnreadablePlanar(Call& c, uint32_t width, uint32_t height, int32_t stride) 
   c.options.brightness = 1;
   c.source.width = width;
   c.source.height = height;
-  for (int p = 0; p < 3; ++p) c.source.plane[p] = Unreadable(), c.source.stride[p] = stride;
+  for (int p = 0; p < 3; ++p) c.source.plane[p] = Unreadable(c), c.source.stride[p] = stride;
 }
 
 // Both frames of one pixel group, so that a flip moves no plane and a stride of -2^31 could be taken as it is. The
@@ -94,11 +102,11 @@ void OneGroup(Call& c, uint32_t side) {
   }
 }
 
-// Two rows in Writable() that lie 2^31 bytes apart, the second below the first in memory.
-void MostNegativeStride(FrameDescriptor& frame, int32_t stride) {
-  frame.height = 2;
-  frame.plane[0] = Writable() + (size_t{1} << 31);
-  frame.stride[0] = stride;
+// Two destination rows in Writable() that lie 2^31 bytes apart, the second below the first in memory.
+void MostNegativeStride(Call& c, int32_t stride) {
+  c.destination.height = 2;
+  c.destination.plane[0] = Writable(c) + (size_t{1} << 31);
+  c.destination.stride[0] = stride;
 }
 
 // NV12 of 1028 x 2052 into 2 x 2 at level 0 makes 84 steps: a pass for each started halving, 10 across and 11 down,
@@ -124,7 +132,7 @@ void EightyFourSteps(Call& c) {
 void LongReduction(Call& c, uint32_t width, bool limitedSource) {
   c.source.width = width;
   c.source.height = 4100;
-  c.source.plane[0] = Unreadable(), c.source.stride[0] = static_cast<int32_t>(width * 4);
+  c.source.plane[0] = Unreadable(c), c.source.stride[0] = static_cast<int32_t>(width * 4);
   if (limitedSource) c.source.flags &= ~KRV_fullRange;
   c.destination.width = c.destination.height = 1;
   CollinearPrimaries(c.destination);
@@ -167,9 +175,9 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
       {"row of 2^31 bytes under the most negative stride", R48P, YV12, 3,
        [](Call& c) { UnreadablePlanar(c, 1U << 30, 1, INT32_MIN); }},
       {"row beyond every stride", XYZ12, YV12, 2, [](Call& c) { UnreadablePlanar(c, 357913942, 1, INT32_MIN); }},
-      {"most negative stride", BGRA, BGRA, 0, [](Call& c) { MostNegativeStride(c.destination, INT32_MIN); }},
+      {"most negative stride", BGRA, BGRA, 0, [](Call& c) { MostNegativeStride(c, INT32_MIN); }},
       {"most negative stride to flip", BGRA, BGRA, 0,
-       [](Call& c) { MostNegativeStride(c.destination, -INT32_MAX), c.options.flip = 1; }},
+       [](Call& c) { MostNegativeStride(c, -INT32_MAX), c.options.flip = 1; }},
       {"stride without a negative", BGRA, BGRA, 2,
        [](Call& c) { c.destination.stride[0] = INT32_MIN, c.options.flip = 1; }},
       {"second stride without a negative", YV24, YV24, 2,
@@ -303,6 +311,7 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
       {"sharpening on AR10", AR10, BGRA, 3, [](Call& c) { c.options.sharpen = 1; }},
   };
   const Context context;
+  std::string leftOut;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Frame source(c.source, 96, 8), destination(c.destination, 96, 8);
@@ -311,6 +320,10 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
 
     Call call = CallFor(destination, source);
     c.change(call);
+    if (!call.shortfall.empty()) {
+      leftOut += std::string("\n") + c.what + ": " + call.shortfall;
+      continue;
+    }
     const FrameDescriptor asked = call.source;
     EXPECT_EQ(call.On(context), c.status);
     if (c.status != KRV_OK) {  // a failed call writes no pixel
@@ -323,6 +336,7 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
     ASSERT_EQ(context.Transform(destination.FillWithNoise(2), source), KRV_OK);
     EXPECT_EQ(destination.Bytes(), expected);
   }
+  if (!leftOut.empty()) GTEST_SKIP() << "left out:" << leftOut;
 }
 
 // Each takes -100 to 100 and clamps beyond: a value past an end gives the end's bytes, and one a little inside does
