@@ -304,8 +304,11 @@ typedef struct FrameDescriptor {
   /* Sample offsets, read only under KRV_customSiting: entry 0 by the steps that filter a plane vertically, entry 1 by
    * those that resample it across, 2 and 3 never, and none by resizing. chromaSiting serves the chroma planes, in
    * chroma resampling and in the filters of verticalFilterMode; lumaSiting the other planes (luma, R, G, B, X, Y, Z),
-   * in the filters of verticalFilterMode, and across only where the luma of 211P or Y211 is resampled. Each -0.5 to
-   * 0.5, checked with or without the flag, the unused ones too; default 0.5. */
+   * in the filters of verticalFilterMode, and across only where the luma of 211P or Y211 is resampled. A filter's
+   * window moves by the change in ratio x destination siting - source siting, in source samples (3/4 of that in the
+   * three-tap filters of a ratio of 1), while its taps stay on the samples that the centred window reads, so the
+   * picture follows only small moves (see the guide). Each -0.5 to 0.5, checked with or without the flag, the unused
+   * ones too; default 0.5. */
   float lumaSiting[4];
   float chromaSiting[4];
   uint32_t flags; /* KRVFrameFlags; default progressive and full range */
