@@ -27,17 +27,60 @@ std::string Amount(uint64_t bytes, uint64_t unit, bool up) {
   return text;
 }
 
-// What the kernel could give without swapping, or, where it does not say, the memory that is free.
-uint64_t MemoryAvailable() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string key;
-  uint64_t kibibytes = 0;
-  while (meminfo >> key >> kibibytes) {
-    if (key == "MemAvailable:") return kibibytes << 10;
-    meminfo.ignore(64, '\n');
+// The number after the word `key` in the file, or its first word where `key` is empty; `otherwise` where the file,
+// the key or the number is missing.
+uint64_t ReadNumber(const std::string& path, const std::string& key, uint64_t otherwise) {
+  std::ifstream file(path);
+  std::string word;
+  if (!key.empty()) {
+    while (file >> word && word != key) {
+    }
   }
+  uint64_t number = 0;
+  return file >> number ? number : otherwise;
+}
+
+struct GroupFiles {
+  std::string folder, limit, usage, reclaimable;  // the last a key of memory.stat
+};
+
+// What the process's memory control groups still let it have: the limit less the usage, but for the file cache that
+// can be reclaimed. A group without a limit, whose memory.max says "max", allows anything.
+uint64_t GroupAvailable() {
+  std::ifstream groups("/proc/self/cgroup");
+  std::string line;
+  uint64_t available = UINT64_MAX;
+  while (std::getline(groups, line)) {
+    const size_t first = line.find(':'), second = line.find(':', first + 1);
+    if (second == std::string::npos) continue;
+    const std::string controllers = line.substr(first + 1, second - first - 1), path = line.substr(second + 1);
+    GroupFiles files;
+    if (controllers.empty()) {
+      files = {"/sys/fs/cgroup" + path, "memory.max", "memory.current", "inactive_file"};
+    } else if (controllers == "memory") {
+      files = {"/sys/fs/cgroup/memory" + path, "memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file"};
+    } else {
+      continue;
+    }
+    const uint64_t limit = ReadNumber(files.folder + "/" + files.limit, "", UINT64_MAX);
+    if (limit == UINT64_MAX) continue;
+    const uint64_t usage = ReadNumber(files.folder + "/" + files.usage, "", 0);
+    const uint64_t reclaimable = ReadNumber(files.folder + "/memory.stat", files.reclaimable, 0);
+    const uint64_t inUse = usage - std::min(usage, reclaimable);
+    available = std::min(available, limit - std::min(limit, inUse));
+  }
+  return available;
+}
+
+// What the kernel could give without swapping, or, where it does not say, the memory that is free; no more than the
+// process's control groups allow.
+uint64_t MemoryAvailable() {
+  const uint64_t kibibytes = ReadNumber("/proc/meminfo", "MemAvailable:", UINT64_MAX);
   struct sysinfo info {};
-  return sysinfo(&info) == 0 ? uint64_t{info.freeram} * info.mem_unit : 0;
+  const uint64_t machine = kibibytes != UINT64_MAX ? kibibytes << 10
+                           : sysinfo(&info) == 0   ? uint64_t{info.freeram} * info.mem_unit
+                                                   : 0;
+  return std::min(machine, GroupAvailable());
 }
 
 }  // namespace
@@ -73,7 +116,11 @@ AddressSpace::AddressSpace(std::span<const uint8_t> tile, size_t bytes) : Addres
              MAP_FAILED;
   }
   if (file >= 0) close(file);
-  if (!mapped) munmap(base_, mapped_), base_ = nullptr, mapped_ = 0;
+  if (!mapped) {
+    munmap(base_, mapped_);
+    base_ = nullptr;
+    mapped_ = 0;
+  }
 }
 
 AddressSpace::~AddressSpace() {
