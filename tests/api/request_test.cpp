@@ -249,6 +249,7 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
       {"extra columns beyond the stride", BGRA, BGRA, 2, [](Call& c) { c.source.extraRight = 1; }},
       {"extra columns split a pair", UYVY, BGRA, 2, [](Call& c) { c.source.width -= 2, c.source.extraRight = 1; }},
       {"extra columns of a pair", UYVY, BGRA, 0, [](Call& c) { c.source.width -= 2, c.source.extraRight = 2; }},
+      {"extra columns start inside a pair", UYVY, BGRA, 2, [](Call& c) { ExtraColumns(c.source, 1, 1, 2); }},
       {"extra columns wrap", BGRA, BGRA, 2, [](Call& c) { c.source.extraLeft = c.source.extraRight = 1U << 31; }},
       {"extra columns split 4:2:0 chroma", YV12, BGRA, 2, [](Call& c) { ExtraColumns(c.source, 3, 1, 3); }},
       {"extra columns of 4:2:0 chroma", YV12, BGRA, 0, [](Call& c) { ExtraColumns(c.source, 2, 2, 2); }},
