@@ -570,6 +570,10 @@ void AddLaneEdges(std::vector<Row>& rows) {
        {std::pair(YV24, 0.0018F), std::pair(YV24, 0.00088F), std::pair(W416, 6.8e-6F), std::pair(W416, 3.4e-6F)}) {
     bothLanes(Pair(yuv, yuv == W416 ? R48P : R24P, "kr 0.4 kb " + NameOf(kb), weights(true, 0.4F, kb)));
   }
+  // Green's term of U at exactly -32769.5 x 2^-16 rounds to -32769 at 16 fraction bits, one below its multiplier's
+  // range, so it takes 15, and with them the sum's scale; at that scale the term of V, of -0.0024, moves no sample by a
+  // code and is left out.
+  bothLanes(Pair(YV24, R24P, "green's U on the edge of its shift", weights(true, 0.0009F, 0x1.ff68c4p-3F)));
   // Beside kr 0.2126 green's term of V sets a scale at which the term of U, from kb 0.001 at 8 bits and 3e-6 at 16,
   // takes no pre-shift: it moves no sample by a whole code, yet tips the rounding of the sum, so it keeps its term.
   for (const auto& [yuv, kb] : {std::pair(YV24, 0.001F), std::pair(W416, 3e-6F)}) {

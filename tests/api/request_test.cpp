@@ -232,6 +232,9 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
        [](Call& c) { SetPrimaries(c.destination, {1, 0, 0, 1, 0.5F, 0.499995F, 0.5F, 0.4999983F}); }},
       {"blue too near the red-green side", BGRA, BGRA, 2,
        [](Call& c) { SetPrimaries(c.destination, {1, 0, 0, 1, 0.5F, 0.499997F, 0.5F, 0.499999F}); }},
+      // On the bound itself, 2^-18, with white where the matrix scaled to it keeps twice the bound.
+      {"blue on the bound of the red-green side", BGRA, BGRA, 2,
+       [](Call& c) { SetPrimaries(c.destination, {1, 0, 0, 1, 0.5F, 0.5F - 0x1p-18F, 0.5F, 0.5F - 0x1p-19F}); }},
       // Then that of the matrix scaled to white, with primaries at the corners: twice the distance of white below the
       // red-green side, 2.5e-6 and then 1.5e-6.
       {"white just off the red-green side", BGRA, BGRA, 0,
@@ -269,6 +272,7 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
       {"extra columns beyond the stride", BGRA, BGRA, 2, [](Call& c) { c.source.extraRight = 1; }},
       {"extra columns split a pair", UYVY, BGRA, 2, [](Call& c) { c.source.width -= 2, c.source.extraRight = 1; }},
       {"extra columns of a pair", UYVY, BGRA, 0, [](Call& c) { c.source.width -= 2, c.source.extraRight = 2; }},
+      {"extra columns start inside a pair", UYVY, BGRA, 2, [](Call& c) { ExtraColumns(c.source, 1, 1, 2); }},
       {"extra columns wrap", BGRA, BGRA, 2, [](Call& c) { c.source.extraLeft = c.source.extraRight = 1U << 31; }},
       {"extra columns split 4:2:0 chroma", YV12, BGRA, 2, [](Call& c) { ExtraColumns(c.source, 3, 1, 3); }},
       {"extra columns of 4:2:0 chroma", YV12, BGRA, 0, [](Call& c) { ExtraColumns(c.source, 2, 2, 2); }},
