@@ -177,6 +177,7 @@ TEST(Memory, ABandHoldsRowsAndNeverAFrame) {
   struct Case {
     KRVFormat source, destination;
     uint32_t width, height;
+    bool interlaced = false;  // holds twice the rows for each pass down
   };
   const Case cases[] = {{YV12, BGRA, 3840, 2160},
                         {BGRA, W010, 3840, 2160},
@@ -186,14 +187,17 @@ TEST(Memory, ABandHoldsRowsAndNeverAFrame) {
                         // Reductions by hundreds, whose unpacked planes are read in passes of a halving each.
                         {GRAY, GRAY, 4, 4},
                         {BGRA, YV12, 16, 16},
-                        {NV12, NV12, 4, 4}};
+                        {NV12, NV12, 4, 4},
+                        {b64a, YV12, 16, 16, true}};
   for (const Case& c : cases) {
     const CountingHeap heap;
     const Context context(CountingHeap::Lookup);
     const size_t contextBytes = heap.liveBytes;
-    ASSERT_EQ(context.Transform(Frame(c.destination, c.width, c.height).Limited(), Frame(c.source, 3840, 2160)),
-              KRV_OK);
-    EXPECT_LT(heap.liveBytes - contextBytes, 2'000'000U) << c.source << " to " << c.destination;
+    Frame source(c.source, 3840, 2160);
+    if (c.interlaced) source.descriptor.flags &= ~KRV_progressive;
+    ASSERT_EQ(context.Transform(Frame(c.destination, c.width, c.height).Limited(), source), KRV_OK);
+    EXPECT_LT(heap.liveBytes - contextBytes, c.interlaced ? 4'000'000U : 2'000'000U)
+        << c.source << " to " << c.destination;
     RecordProperty(ModelOf(c.source).Name() + "_to_" + ModelOf(c.destination).Name(),
                    static_cast<int>(heap.liveBytes - contextBytes));
   }

@@ -44,6 +44,7 @@ TEST(CpuInfo, AvxNeedsItsLeafAndTheOperatingSystem) {
   EXPECT_EQ(DetectCpu(kWatched, kBoastfulCpu<7, 6>).features, kWatched & ~kCpuSse);
   EXPECT_EQ(DetectCpu(kWatched, kBoastfulCpu<6, 6>).features, kCpuAvx | kCpuFma | kCpuMmxExtensions);
   EXPECT_EQ(DetectCpu(kWatched, kBoastfulCpu<7, 2>).features, kCpuMmxExtensions);
+  EXPECT_EQ(DetectCpu(kWatched, kBoastfulCpu<1, 6>).features, kCpuAvx | kCpuFma | kCpuMmxExtensions);
   EXPECT_EQ(DetectCpu(kWatched, kBoastfulCpu<0, 6>).features, 0U);
   EXPECT_EQ(DetectCpu(kCpuAvx2).features != 0, __builtin_cpu_supports("avx2") != 0);
 }
