@@ -34,10 +34,10 @@ void PropagateRowRange(StageNode& node) {
   for (int i = 0; i < node.outputCount; ++i) {
     node.firstOutputRow = std::min(node.firstOutputRow, node.outputs[i]->firstRow);
   }
+  ResetStageNode(node);
   for (int i = 0; i < node.inputCount; ++i) {
     BufferRecord& input = *node.inputs[i];
     input.reader = &node;
-    ResetStageNode(node);
     input.firstRow = FirstRowStillRead(node, input.ring.planeRows);
     input.required = node.geometry.required;
   }

@@ -180,8 +180,9 @@ inline int32_t WindowRow(const StageNode& node, int slot, int32_t planeRows) {
 
 void SeekOutputRow(StageNode& node, int32_t row);
 
-// The first input row that the node reads from the output row at which it stands on. In a field or a swapped pair the
-// next output row may reach higher than this one, and no later row reaches higher than these two.
+// The first input row that the node still reads, from the output row at which it stands onwards; it is left standing
+// there. In a field or a swapped pair the next output row may reach higher than this one, and no later row reaches
+// higher than these two.
 int32_t FirstRowStillRead(StageNode& node, int32_t planeRows);
 
 inline void AdvanceOutputRow(StageNode& node) {
