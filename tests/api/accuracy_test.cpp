@@ -36,15 +36,15 @@ struct Scale {
   double zero, span;
 };
 
+bool IsChroma(const Frame& frame, int c) { return frame.Model().space == Space::Yuv && c != 0; }
+
 Scale ScaleOf(const Frame& frame, int c) {
-  const bool chroma = frame.Model().space == Space::Yuv && c != 0;
-  if (chroma) return {128, frame.IsLimited() ? 224.0 : 255.0};
+  if (IsChroma(frame, c)) return {128, frame.IsLimited() ? 224.0 : 255.0};
   return frame.IsLimited() ? Scale{16, 219} : Scale{0, 255};
 }
 
 bool IsNominal(const Frame& frame, int c, double code) {
-  const bool chroma = frame.Model().space == Space::Yuv && c != 0;
-  return !frame.IsLimited() || (code >= 16 && code <= (chroma ? 240 : 235));
+  return !frame.IsLimited() || (code >= 16 && code <= (IsChroma(frame, c) ? 240 : 235));
 }
 
 Triple Exact(Space from, const Triple& in) {
@@ -56,7 +56,8 @@ Triple Exact(Space from, const Triple& in) {
   return {y, (in[2] - y) / (2 * (1 - kKb)), (in[0] - y) / (2 * (1 - kKr))};
 }
 
-// Component c of row y in any 8-bit 4:4:4 format, and the distance between its samples.
+// Component c of row y in any 8-bit 4:4:4 format, and the distance between its samples. It reaches into the row
+// directly: Frame::Sample, for each of the 3 x 2^24 samples of 32 conversions, would make the test four times as long.
 struct Samples {
   uint8_t* first;
   int step;
@@ -103,7 +104,7 @@ Worst Measure(const Frame& destination, const Frame& source) {
   }
   int32_t all = 0, ofNominal = 0;
   for (int c = 0; c < 3; ++c) {
-    const bool chroma = destination.Model().space == Space::Yuv && c != 0;
+    const bool chroma = IsChroma(destination, c);
     const int32_t low = kUnit * (destination.IsLimited() ? 16 : 0);
     const int32_t high = kUnit * (destination.IsLimited() ? (chroma ? 240 : 235) : 255);
     for (uint32_t y = 0; y < kSide; ++y) {
