@@ -59,7 +59,8 @@ typedef enum KRVFormat {
   AYUV = 1,  /* bytes A, Y, U, V */
   Y410 = 2,  /* 32-bit word A:2 V:10 Y:10 U:10 */
   Y416 = 3,  /* 16-bit words U, Y, V, A */
-  Y32F = 53, /* floats V, U, Y, A; Y from 0 to 1, U and V from -0.5 to 0.5 */
+  Y32F = 53, /* floats V, U, Y, A; Y from 0 to 1, U and V from -0.5 to 0.5; every code within its levels, written
+                and read back, comes back unchanged at any depth and in either range (see the guide) */
 
   /* Packed YUV 4:2:2, by pixel pair. */
   UYVY = 4,  /* bytes U, Y0, V, Y1; "UyVy" declares limited range */

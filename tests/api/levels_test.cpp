@@ -111,6 +111,35 @@ TEST(Levels, WideningLimitedRangeLosesNothing) {
   }
 }
 
+// Y32F is written from 16 bits and read at the depth of the other side, and a host may keep frames in it between steps.
+TEST(Levels, EveryCodeWithinItsLevelsSurvivesY32F) {
+  const Context context;
+  for (const KRVFormat format : {YV24, W409, W410, W411, W412, W413, W414, W415, W416}) {
+    for (const bool limited : {true, false}) {
+      const int depth = ModelOf(format).depth;
+      const double unit = std::ldexp(1, depth - 8);
+      const double black = limited ? 16 * unit : 0;
+      const double top = std::ldexp(1, depth) - 1;
+      const double lumaWhite = limited ? 235 * unit : top;
+      const double chromaWhite = limited ? 240 * unit : top;
+      const auto codes = static_cast<uint32_t>(chromaWhite - black + 1);
+      Frame codesFrame(format, codes, 2), floats(Y32F, codes, 2), back(format, codes, 2);
+      codesFrame.Limited(limited).Paint([&](int c, uint32_t x, uint32_t) {
+        if (c == 0) return std::min(black + x, lumaWhite);
+        return c == 1 ? black + x : chromaWhite - x;
+      });
+      floats.Limited(limited);
+      back.Limited(limited);
+      for (const TransformOptions& options : EveryWay()) {
+        ASSERT_EQ(context.Transform(floats, codesFrame, options), KRV_OK);
+        ASSERT_EQ(context.Transform(back, floats, options), KRV_OK);
+        EXPECT_EQ(back.Bytes(), codesFrame.Bytes())
+            << back.Model().Name() << (limited ? " limited" : " full") << " with flags " << options.flags;
+      }
+    }
+  }
+}
+
 TEST(Levels, LimitedBlackOfEveryYuvFormatIsXyzBlack) {
   const Context context;
   for (const ModelFormat& yuv : ModelFormats()) {

@@ -11,7 +11,7 @@ inline constexpr Colour<float> kFloatYuvMinimum{0.0F, -0.5F, -0.5F};
 inline constexpr Colour<float> kFloatYuvMaximum{1.0F, 0.5F, 0.5F};
 
 struct FloatYuvScale {
-  float scale;   // the codes from black to white, both included
+  float scale;   // the codes from black to white, both included, as 16 bits count them
   float zero;    // the code of 0.0: black for luma, neutral for chroma
   float offset;  // `zero` and the addend that makes truncation round
   float black;

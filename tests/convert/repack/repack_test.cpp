@@ -103,7 +103,7 @@ TEST(Repack, RowsConvertBetweenAllFormsOfAPicture) {
       {1, {{F::AYUV, {{9, 1, 2, 3}}}, {F::VUYA, {{3, 2, 1, 9}}}}},
       {1, {{F::W410, {Words({1}), Words({2}), Words({3})}}, {F::Y410, {{0x03, 0x04, 0x20, 0xC0}}}}},
       {1, {{F::W416, {Words({1}), Words({2}), Words({3})}}, {F::Y416, {Words({3, 1, 2, 65535})}}}},
-      {1, {{F::YV24, {{235}, {16}, {128}}}, {F::Y32F, {Floats({-112.0F / 225, 0, 219.0F / 220, 1})}}}},
+      {1, {{F::YV24, {{235}, {16}, {128}}}, {F::Y32F, {Floats({-28672.0F / 57345, 0, 56064.0F / 56065, 1})}}}},
 
       {2,
        {{F::YV16, {{2, 4}, {3}, {1}}},
@@ -175,16 +175,17 @@ TEST(Repack, FloatsOutOfRangeBecomeBlackOrWhite) {
   EXPECT_EQ(Convert(b32f, r24p, 8), Rows(3, {255, 254, 63, 0, 255, 255, 255, 0}));
   EXPECT_EQ(Convert(b32f, r24p, 8, KernelLevel::Sse2), Rows(3, {255, 255, 64, 0, 0, 255, 255, 0}));
 
-  // 0.125 is a tie in luma, which the kernel's smaller addend rounds down.
-  const Picture y32f = FloatPixels(Format::Y32F, {1, 0, 0.125F, -0.5F, kNan, kInfinity, 1e12F, -kInfinity});
+  // Half a code of limited luma above black is a tie, which the kernel's smaller addend rounds down.
+  const float tie = 0.5F / (56065.0F / 256);
+  const Picture y32f = FloatPixels(Format::Y32F, {1, 0, tie, -0.5F, kNan, kInfinity, 1e12F, -kInfinity});
   const Picture yv24{Format::YV24, Rows(3, Bytes(8))};
-  EXPECT_EQ(Convert(y32f, yv24, 8)[kY], (Bytes{235, 16, 44, 16, 235, 235, 235, 16}));
-  EXPECT_EQ(Convert(y32f, yv24, 8)[kU], (Bytes{240, 128, 156, 16, 240, 240, 240, 16}));
-  EXPECT_EQ(Convert(y32f, yv24, 8, KernelLevel::Sse2)[kY], (Bytes{235, 16, 43, 16, 16, 235, 235, 16}));
-  EXPECT_EQ(Convert(y32f, yv24, 8, KernelLevel::Sse2)[kU], (Bytes{240, 128, 156, 16, 16, 240, 240, 16}));
+  EXPECT_EQ(Convert(y32f, yv24, 8)[kY], (Bytes{235, 16, 17, 16, 235, 235, 235, 16}));
+  EXPECT_EQ(Convert(y32f, yv24, 8)[kU], (Bytes{240, 128, 129, 16, 240, 240, 240, 16}));
+  EXPECT_EQ(Convert(y32f, yv24, 8, KernelLevel::Sse2)[kY], (Bytes{235, 16, 16, 16, 16, 235, 235, 16}));
+  EXPECT_EQ(Convert(y32f, yv24, 8, KernelLevel::Sse2)[kU], (Bytes{240, 128, 129, 16, 16, 240, 240, 16}));
 
   const Picture w416{Format::W416, Rows(3, Bytes(16))};
-  EXPECT_EQ(Convert(y32f, w416, 8, KernelLevel::Sse2, true)[kY], Words({65535, 0, 8192, 0, 0, 65535, 65535, 0}));
+  EXPECT_EQ(Convert(y32f, w416, 8, KernelLevel::Sse2, true)[kY], Words({65535, 0, 150, 0, 0, 65535, 65535, 0}));
 }
 
 // Every code from black to white of luma, which lies within the levels of chroma too.
@@ -205,7 +206,7 @@ TEST(Repack, EveryCodeSurvivesTheFloatFormats) {
     }
   };
   expectSurvives(Format::B32F, {Format::R24P, EveryCode(8, true).rows}, 256, true);
-  for (const int depth : {8, 10, 16}) {
+  for (int depth = kMinDepth; depth <= kMaxDepth; ++depth) {
     for (const bool fullRange : {false, true})
       expectSurvives(Format::Y32F, EveryCode(depth, fullRange), 1 << depth, fullRange);
   }
