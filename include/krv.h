@@ -422,7 +422,12 @@ KRV_API int32_t KRV_InitFrameBuffer(FrameDescriptor* descriptor, uint8_t* base, 
  *   - both descriptors receive the kr, kb and customPrimaries that their ids stand for; an invalid transfer becomes 0;
  *   - x and y of each overlay are moved so that the bitmap lies within the source's width and height;
  *   - once the request has passed its checks, the source's width and planes grow to include extraLeft and extraRight,
- *     also when the call then fails with status 1 or 3. Restore them before the next call.
+ *     also when the call then fails. Restore them before the next call.
+ *   - the destination's border is painted at the same point, so a call that then fails leaves it painted, and the rest
+ *     of the destination unchanged.
+ * A call that fails with status 1 or 3 has passed the checks, and so has one that fails with status 2 for its
+ * whiteLuminance or for colour values that leave a matrix too near singular (see customPrimaries and kr); any other
+ * status 2 comes from the checks.
  */
 KRV_API int32_t KRV_Transform(KRVContext* context, FrameDescriptor* destination, FrameDescriptor* source,
                               TransformOptions* options);
