@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
+#include <tuple>
 
 #include "support/address_space.h"
 #include "support/frames.h"
@@ -81,6 +83,47 @@ TEST(Geometry, ABorderIsBlackAroundTheSamePictureInEveryFormat) {
           const bool inside = u < inner.Width(c) && v < inner.Height(c);
           ASSERT_NEAR(whole.Sample(c, x, y), inside ? inner.Sample(c, u, v) : BorderSample(whole, c), 1e-9)
               << model.Name() << " component " << c << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+// The little-endian 32-bit word at `index`.
+uint32_t Word(std::span<const uint8_t> bytes, size_t index) {
+  uint32_t word = 0;
+  std::memcpy(&word, bytes.data() + 4 * index, sizeof word);
+  return word;
+}
+
+// The last group of a row has pixels beyond the width. Where the border covers that group, in the rows of a top or
+// bottom border and in every row beside a right border, they are black like the rest of it; a picture that reaches the
+// end of its row leaves them 0.
+TEST(Geometry, TheUnusedPixelsOfALastGroupAreBlackWhereTheBorderCoversThem) {
+  struct Case {
+    KRVFormat format;
+    uint32_t width, pictureWidth, right;
+  };
+  const Case cases[] = {{v210, 98, 48, 50}, {v210, 50, 50, 0}, {Y41P, 12, 8, 4}};
+  const Context context;
+  for (const Case& c : cases) {
+    for (const bool limited : {false, true}) {
+      const size_t groupBytes = c.format == v210 ? 16 : 12;
+      TransformOptions options = Context::SingleThreaded();
+      options.borderTop = options.borderBottom = 1;
+      options.borderRight = c.right;
+      Frame picture(YV24, c.pictureWidth, 2), whole(c.format, c.width, 4);
+      picture.Limited(limited).PaintNoise(1);
+      ASSERT_EQ(context.Transform(whole.Limited(limited).FillWithNoise(2), picture, options), KRV_OK);
+
+      const std::span<const uint8_t> black = whole.Row(0, 0).first(groupBytes);  // a group of the top border
+      for (uint32_t y = 0; y < 4; ++y) {
+        const std::span<const uint8_t> last = whole.Row(0, y).last(groupBytes);
+        const bool covered = y == 0 || y == 3 || c.right != 0;
+        if (covered) {
+          EXPECT_TRUE(std::equal(last.begin(), last.end(), black.begin())) << c.format << " row " << y;
+        } else {  // the pixels 0 and 1 of a v210 group are used, 2 to 5 not
+          EXPECT_EQ(std::tuple(Word(last, 1) >> 10, Word(last, 2), Word(last, 3)), std::tuple(0U, 0U, 0U)) << y;
         }
       }
     }
