@@ -196,13 +196,15 @@ TEST(Geometry, ScalingDownAColumnEqualsScalingAlongARow) {
   }
 }
 
+// An interlaced request, by the rows of either side.
+struct FieldRoute {
+  KRVFormat source, destination;
+  uint32_t sourceRows, rows;
+};
+
 TEST(Geometry, AnInterlacedPictureConvertsAsItsTwoFields) {
-  struct Case {
-    KRVFormat source, destination;
-    uint32_t sourceRows, rows;
-  };
-  const Case cases[] = {{YV12, YV24, 16, 16}, {W410, W010, 16, 16}, {YV24, YVU9, 16, 16}, {YV24, YV24, 24, 16}};
-  for (const Case& c : cases) {
+  const FieldRoute cases[] = {{YV12, YV24, 16, 16}, {W410, W010, 16, 16}, {YV24, YVU9, 16, 16}, {YV24, YV24, 24, 16}};
+  for (const FieldRoute& c : cases) {
     Frame source(c.source, 8, c.sourceRows), whole(c.destination, 8, c.rows);
     ASSERT_EQ(Context().Transform(whole, Interlaced(source).PaintNoise(1)), KRV_OK);
     for (const uint32_t parity : {0U, 1U}) {
@@ -211,6 +213,25 @@ TEST(Geometry, AnInterlacedPictureConvertsAsItsTwoFields) {
       ASSERT_EQ(Context().Transform(result, field), KRV_OK);
       for (uint32_t y = 0; y < result.Height(1); ++y) {
         EXPECT_EQ(RowOf(result, 1, y), RowOf(whole, 1, 2 * y + parity)) << c.source << " to " << c.destination;
+      }
+    }
+  }
+}
+
+// A flip reverses every row of the picture, interlaced too, so that with an even height the fields trade places.
+TEST(Geometry, AFlipReversesTheRowsOfAnInterlacedPictureWhole) {
+  const FieldRoute cases[] = {{GRAY, GRAY, 8, 8}, {YV12, YV24, 16, 16}, {YV24, YV12, 16, 24}, {YV12, YV12, 24, 16}};
+  for (const FieldRoute& c : cases) {
+    Frame source(c.source, 8, c.sourceRows), upright(c.destination, 8, c.rows), flipped(c.destination, 8, c.rows);
+    Interlaced(source).PaintNoise(1);
+    TransformOptions options = Context::SingleThreaded();
+    ASSERT_EQ(Context().Transform(Interlaced(upright), source, options), KRV_OK);
+    options.flip = 1;
+    ASSERT_EQ(Context().Transform(Interlaced(flipped), source, options), KRV_OK);
+    for (int p = 0; p < upright.Model().PlaneCount(); ++p) {
+      const uint32_t last = upright.Model().Rows(p, c.rows) - 1;
+      for (uint32_t y = 0; y <= last; ++y) {
+        EXPECT_EQ(RowOf(flipped, p, y), RowOf(upright, p, last - y)) << c.source << " to " << c.destination;
       }
     }
   }
