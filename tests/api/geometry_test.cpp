@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <tuple>
 
@@ -232,6 +233,46 @@ TEST(Geometry, AFlipReversesTheRowsOfAnInterlacedPictureWhole) {
       const uint32_t last = upright.Model().Rows(p, c.rows) - 1;
       for (uint32_t y = 0; y <= last; ++y) {
         EXPECT_EQ(RowOf(flipped, p, y), RowOf(upright, p, last - y)) << c.source << " to " << c.destination;
+      }
+    }
+  }
+}
+
+// Y216 into full-range Y210 is a copy that keeps the low 6 bits, where nothing moves but whole rows and columns.
+TEST(Geometry, Y216IntoY210KeepsTheLowBitsWhereOnlyRowsAndColumnsMove) {
+  struct Case {
+    const char* what;
+    bool keeps;
+    std::function<void(TransformOptions&, Frame& destination, Frame& source)> change;
+  };
+  const Case cases[] = {
+      {"plain", true, [](TransformOptions&, Frame&, Frame&) {}},
+      {"flip", true, [](TransformOptions& o, Frame&, Frame&) { o.flip = 1; }},
+      {"border", true, [](TransformOptions& o, Frame&, Frame&) { o.borderLeft = o.borderRight = 2; }},
+      {"extra columns", true,
+       [](TransformOptions&, Frame&, Frame& s) {
+         s.descriptor.width -= 4, s.descriptor.extraLeft = s.descriptor.extraRight = 2;
+         s.descriptor.plane[0] = s.Row(0, 0).data() + 8;
+       }},
+      {"fields", true, [](TransformOptions&, Frame& d, Frame& s) { Interlaced(s), Interlaced(d); }},
+      {"swapped line pairs", false, [](TransformOptions& o, Frame&, Frame&) { o.flags = KRV_swapLinePairs; }},
+      {"limited range", false, [](TransformOptions&, Frame& d, Frame& s) { s.Limited(), d.Limited(); }},
+  };
+  constexpr uint32_t kWidth = 36, kHeight = 4;
+  for (const Case& c : cases) {
+    Frame source(Y216, kWidth, kHeight), destination(Y210, kWidth + 4, kHeight);
+    source.FillWithNoise(1);
+    TransformOptions options = Context::SingleThreaded();
+    c.change(options, destination, source);
+    destination.descriptor.width = kWidth + options.borderLeft + options.borderRight;  // a picture of kWidth
+    ASSERT_EQ(Context().Transform(destination, source, options), KRV_OK) << c.what;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      const uint32_t from = options.flip != 0 ? kHeight - 1 - y : options.flags != 0 ? y ^ 1 : y;
+      for (uint32_t i = 0; i < 2 * kWidth; ++i) {
+        uint16_t got = 0, given = 0;
+        std::memcpy(&got, destination.Row(0, y).data() + 4 * options.borderLeft + 2 * i, sizeof got);
+        std::memcpy(&given, source.Row(0, from).data() + 2 * i, sizeof given);
+        ASSERT_EQ(got & 63, c.keeps ? given & 63 : 0) << c.what << " at word " << i << " of row " << y;
       }
     }
   }
