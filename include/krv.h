@@ -51,7 +51,9 @@ enum KRVStatus {
  * Padding, the bytes and bits that hold no sample (BGR4's fourth byte, the fields marked 0, Y210's low 6 bits, and the
  * unused pixels of the last group of a v210 or Y41P row), never changes a sample. It is read only where a frame is
  * copied into its own format with nothing changed but the order of rows, a border or the extra columns, and is then
- * copied. Everywhere else it is written 0, in a border too, except BGR4's fourth byte, which holds the black level.
+ * copied. Everywhere else it is written 0, in a border too, except BGR4's fourth byte, which holds the black level,
+ * and the unused pixels of a v210 or Y41P row's last group where the border covers it, in the rows of a top or bottom
+ * border and in every row beside a right border: there they hold black (in v210 Y 0 or 64, U and V 512).
  */
 typedef enum KRVFormat {
   /* Packed YUV 4:4:4. */
@@ -425,7 +427,12 @@ KRV_API int32_t KRV_InitFrameBuffer(FrameDescriptor* descriptor, uint8_t* base, 
  *   - both descriptors receive the kr, kb and customPrimaries that their ids stand for; an invalid transfer becomes 0;
  *   - x and y of each overlay are moved so that the bitmap lies within the source's width and height;
  *   - once the request has passed its checks, the source's width and planes grow to include extraLeft and extraRight,
- *     also when the call then fails with status 1 or 3. Restore them before the next call.
+ *     also when the call then fails. Restore them before the next call.
+ *   - the destination's border is painted at the same point, so a call that then fails leaves it painted, and the rest
+ *     of the destination unchanged.
+ * A call that fails with status 1 or 3 has passed the checks, and so has one that fails with status 2 for its
+ * whiteLuminance or for colour values that leave a matrix too near singular (see customPrimaries and kr); any other
+ * status 2 comes from the checks.
  */
 KRV_API int32_t KRV_Transform(KRVContext* context, FrameDescriptor* destination, FrameDescriptor* source,
                               TransformOptions* options);

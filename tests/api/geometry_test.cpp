@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <span>
+#include <tuple>
 
 #include "support/address_space.h"
 #include "support/frames.h"
@@ -87,6 +90,47 @@ TEST(Geometry, ABorderIsBlackAroundTheSamePictureInEveryFormat) {
   }
 }
 
+// The little-endian 32-bit word at `index`.
+uint32_t Word(std::span<const uint8_t> bytes, size_t index) {
+  uint32_t word = 0;
+  std::memcpy(&word, bytes.data() + 4 * index, sizeof word);
+  return word;
+}
+
+// The last group of a row has pixels beyond the width. Where the border covers that group, in the rows of a top or
+// bottom border and in every row beside a right border, they are black like the rest of it; a picture that reaches the
+// end of its row leaves them 0.
+TEST(Geometry, TheUnusedPixelsOfALastGroupAreBlackWhereTheBorderCoversThem) {
+  struct Case {
+    KRVFormat format;
+    uint32_t width, pictureWidth, right;
+  };
+  const Case cases[] = {{v210, 98, 48, 50}, {v210, 50, 50, 0}, {Y41P, 12, 8, 4}};
+  const Context context;
+  for (const Case& c : cases) {
+    for (const bool limited : {false, true}) {
+      const size_t groupBytes = c.format == v210 ? 16 : 12;
+      TransformOptions options = Context::SingleThreaded();
+      options.borderTop = options.borderBottom = 1;
+      options.borderRight = c.right;
+      Frame picture(YV24, c.pictureWidth, 2), whole(c.format, c.width, 4);
+      picture.Limited(limited).PaintNoise(1);
+      ASSERT_EQ(context.Transform(whole.Limited(limited).FillWithNoise(2), picture, options), KRV_OK);
+
+      const std::span<const uint8_t> black = whole.Row(0, 0).first(groupBytes);  // a group of the top border
+      for (uint32_t y = 0; y < 4; ++y) {
+        const std::span<const uint8_t> last = whole.Row(0, y).last(groupBytes);
+        const bool covered = y == 0 || y == 3 || c.right != 0;
+        if (covered) {
+          EXPECT_TRUE(std::equal(last.begin(), last.end(), black.begin())) << c.format << " row " << y;
+        } else {  // the pixels 0 and 1 of a v210 group are used, 2 to 5 not
+          EXPECT_EQ(std::tuple(Word(last, 1) >> 10, Word(last, 2), Word(last, 3)), std::tuple(0U, 0U, 0U)) << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(Geometry, FormatsOfOneDepthAndSubsamplingRepackWithoutLoss) {
   const auto holds = [](const ModelFormat& f) {
     return std::tuple(f.space, f.depth, f.components[0].across, f.components[1].across, f.components[1].down);
@@ -153,13 +197,15 @@ TEST(Geometry, ScalingDownAColumnEqualsScalingAlongARow) {
   }
 }
 
+// An interlaced request, by the rows of either side.
+struct FieldRoute {
+  KRVFormat source, destination;
+  uint32_t sourceRows, rows;
+};
+
 TEST(Geometry, AnInterlacedPictureConvertsAsItsTwoFields) {
-  struct Case {
-    KRVFormat source, destination;
-    uint32_t sourceRows, rows;
-  };
-  const Case cases[] = {{YV12, YV24, 16, 16}, {W410, W010, 16, 16}, {YV24, YVU9, 16, 16}, {YV24, YV24, 24, 16}};
-  for (const Case& c : cases) {
+  const FieldRoute cases[] = {{YV12, YV24, 16, 16}, {W410, W010, 16, 16}, {YV24, YVU9, 16, 16}, {YV24, YV24, 24, 16}};
+  for (const FieldRoute& c : cases) {
     Frame source(c.source, 8, c.sourceRows), whole(c.destination, 8, c.rows);
     ASSERT_EQ(Context().Transform(whole, Interlaced(source).PaintNoise(1)), KRV_OK);
     for (const uint32_t parity : {0U, 1U}) {
@@ -168,6 +214,65 @@ TEST(Geometry, AnInterlacedPictureConvertsAsItsTwoFields) {
       ASSERT_EQ(Context().Transform(result, field), KRV_OK);
       for (uint32_t y = 0; y < result.Height(1); ++y) {
         EXPECT_EQ(RowOf(result, 1, y), RowOf(whole, 1, 2 * y + parity)) << c.source << " to " << c.destination;
+      }
+    }
+  }
+}
+
+// A flip reverses every row of the picture, interlaced too, so that with an even height the fields trade places.
+TEST(Geometry, AFlipReversesTheRowsOfAnInterlacedPictureWhole) {
+  const FieldRoute cases[] = {{GRAY, GRAY, 8, 8}, {YV12, YV24, 16, 16}, {YV24, YV12, 16, 24}, {YV12, YV12, 24, 16}};
+  for (const FieldRoute& c : cases) {
+    Frame source(c.source, 8, c.sourceRows), upright(c.destination, 8, c.rows), flipped(c.destination, 8, c.rows);
+    Interlaced(source).PaintNoise(1);
+    TransformOptions options = Context::SingleThreaded();
+    ASSERT_EQ(Context().Transform(Interlaced(upright), source, options), KRV_OK);
+    options.flip = 1;
+    ASSERT_EQ(Context().Transform(Interlaced(flipped), source, options), KRV_OK);
+    for (int p = 0; p < upright.Model().PlaneCount(); ++p) {
+      const uint32_t last = upright.Model().Rows(p, c.rows) - 1;
+      for (uint32_t y = 0; y <= last; ++y) {
+        EXPECT_EQ(RowOf(flipped, p, y), RowOf(upright, p, last - y)) << c.source << " to " << c.destination;
+      }
+    }
+  }
+}
+
+// Y216 into full-range Y210 is a copy that keeps the low 6 bits, where nothing moves but whole rows and columns.
+TEST(Geometry, Y216IntoY210KeepsTheLowBitsWhereOnlyRowsAndColumnsMove) {
+  struct Case {
+    const char* what;
+    bool keeps;
+    std::function<void(TransformOptions&, Frame& destination, Frame& source)> change;
+  };
+  const Case cases[] = {
+      {"plain", true, [](TransformOptions&, Frame&, Frame&) {}},
+      {"flip", true, [](TransformOptions& o, Frame&, Frame&) { o.flip = 1; }},
+      {"border", true, [](TransformOptions& o, Frame&, Frame&) { o.borderLeft = o.borderRight = 2; }},
+      {"extra columns", true,
+       [](TransformOptions&, Frame&, Frame& s) {
+         s.descriptor.width -= 4, s.descriptor.extraLeft = s.descriptor.extraRight = 2;
+         s.descriptor.plane[0] = s.Row(0, 0).data() + 8;
+       }},
+      {"fields", true, [](TransformOptions&, Frame& d, Frame& s) { Interlaced(s), Interlaced(d); }},
+      {"swapped line pairs", false, [](TransformOptions& o, Frame&, Frame&) { o.flags = KRV_swapLinePairs; }},
+      {"limited range", false, [](TransformOptions&, Frame& d, Frame& s) { s.Limited(), d.Limited(); }},
+  };
+  constexpr uint32_t kWidth = 36, kHeight = 4;
+  for (const Case& c : cases) {
+    Frame source(Y216, kWidth, kHeight), destination(Y210, kWidth + 4, kHeight);
+    source.FillWithNoise(1);
+    TransformOptions options = Context::SingleThreaded();
+    c.change(options, destination, source);
+    destination.descriptor.width = kWidth + options.borderLeft + options.borderRight;  // a picture of kWidth
+    ASSERT_EQ(Context().Transform(destination, source, options), KRV_OK) << c.what;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      const uint32_t from = options.flip != 0 ? kHeight - 1 - y : options.flags != 0 ? y ^ 1 : y;
+      for (uint32_t i = 0; i < 2 * kWidth; ++i) {
+        uint16_t got = 0, given = 0;
+        std::memcpy(&got, destination.Row(0, y).data() + 4 * options.borderLeft + 2 * i, sizeof got);
+        std::memcpy(&given, source.Row(0, from).data() + 2 * i, sizeof given);
+        ASSERT_EQ(got & 63, c.keeps ? given & 63 : 0) << c.what << " at word " << i << " of row " << y;
       }
     }
   }

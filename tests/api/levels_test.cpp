@@ -155,5 +155,43 @@ TEST(Levels, LimitedBlackOfEveryYuvFormatIsXyzBlack) {
   }
 }
 
+// Where floats are converted, an infinity reads as the end of the range that lies its way, as any value beyond it does:
+// 0 and 1, and -0.5 and 0.5 in Y32F's chroma. Copied into their own format, they are kept.
+TEST(Levels, InfiniteFloatsReadAsTheEndsOfTheirRange) {
+  const Triple within = {0.3, 0.1, 0.7};
+  const Context context;
+  for (const KRVFormat from : {B32F, Y32F}) {
+    for (int c = 0; c < 3; ++c) {
+      const bool isChroma = from == Y32F && c != 0;
+      for (const double infinity : {HUGE_VAL, -HUGE_VAL}) {
+        const double end = (infinity > 0 ? 1 : 0) - (isChroma ? 0.5 : 0);
+        const auto sample = [&](double value) {
+          return [&, value](int k, uint32_t, uint32_t) {
+            return k == c ? value : within[k] - (from == Y32F && k != 0 ? 0.5 : 0);
+          };
+        };
+        for (const bool limited : {false, true}) {
+          Frame infinite(from, kWidth, kHeight), ends(from, kWidth, kHeight);
+          infinite.Limited(limited).Paint(sample(infinity));
+          ends.Limited(limited).Paint(sample(end));
+          Frame copy(from, kWidth, kHeight);
+          ASSERT_EQ(context.Transform(copy.Limited(limited), infinite), KRV_OK);
+          EXPECT_EQ(copy.Bytes(), infinite.Bytes());
+          for (const KRVFormat to : {YV24, W416, BGRA, R48P, XYZ12}) {
+            Frame got(to, kWidth, kHeight), expected(to, kWidth, kHeight);
+            for (const TransformOptions& options : EveryWay()) {
+              ASSERT_EQ(context.Transform(got.Limited(limited), infinite, options), KRV_OK);
+              ASSERT_EQ(context.Transform(expected.Limited(limited), ends, options), KRV_OK);
+              EXPECT_EQ(got.Bytes(), expected.Bytes())
+                  << infinite.Model().Name() << " component " << c << " at " << infinity << " to " << got.Model().Name()
+                  << " with flags " << options.flags << (limited ? ", limited" : "");
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace krv::test

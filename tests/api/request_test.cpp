@@ -10,6 +10,7 @@
 
 #include "support/address_space.h"
 #include "support/frames.h"
+#include "support/host.h"
 
 namespace krv::test {
 namespace {
@@ -411,6 +412,60 @@ TEST(Request, WritesBackWhatItResolved) {
     other.source.transfer = given;
     ASSERT_EQ(other.On(Context()), KRV_OK);
     EXPECT_EQ(other.source.transfer, kept) << given;
+  }
+}
+
+// The border is painted, and the source widened, once the request has passed its checks: a call that fails after them
+// leaves both so, and the rest of the destination as it was. Every status 1 and 3 comes after the checks, and so does a
+// status 2 that only setting up a matrix or a curve can find.
+TEST(Request, AFailureAfterTheChecksLeavesTheBorderPaintedAndTheSourceWidened) {
+  struct Case {
+    const char* what;
+    KRVFormat source, destination;
+    int32_t status;
+    bool afterTheChecks;
+    std::function<void(Call&, CountingHeap&)> change;
+  };
+  const Case cases[] = {
+      {"no memory", YV12, BGRA, 1, true, [](Call&, CountingHeap& heap) { heap.failAt = heap.allocations; }},
+      {"brightness on planar RGB", R24P, YV12, 3, true, [](Call& c, CountingHeap&) { c.options.brightness = 1; }},
+      {"negative luminance", BGRA, XYZ8, 2, true,
+       [](Call& c, CountingHeap&) { c.options.whiteLuminanceMode = 2, c.options.whiteLuminance = -1; }},
+      {"no green", YV12, BGRA, 2, true, [](Call& c, CountingHeap&) { SetWeights(c.source, 0.5F, 0.5F); }},
+      {"collinear primaries", BGRA, YV12, 2, true, [](Call& c, CountingHeap&) { CollinearPrimaries(c.source); }},
+      {"downscale level", YV12, BGRA, 2, false, [](Call& c, CountingHeap&) { c.options.downscaleLevel = 11; }},
+      {"luminance mode 1", BGRA, XYZ8, 2, false, [](Call& c, CountingHeap&) { c.options.whiteLuminanceMode = 1; }},
+  };
+  constexpr uint32_t kLeft = 8, kTop = 2, kWidth = 96, kHeight = 8;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Frame source(c.source, kWidth, kHeight), destination(c.destination, kWidth, kHeight);
+    source.PaintNoise(1);
+    Call call = CallFor(destination.FillWithNoise(2), source);
+    call.options.borderLeft = call.options.borderRight = kLeft;
+    call.options.borderTop = call.options.borderBottom = kTop;
+    Frame painted(c.destination, kWidth, kHeight), before(c.destination, kWidth, kHeight);
+    ASSERT_EQ(Context().Transform(painted, source, call.options), KRV_OK);
+    before.FillWithNoise(2);
+
+    CountingHeap heap;
+    const Context context(CountingHeap::Lookup);
+    call.source.width -= 8;
+    call.source.extraRight = 8;
+    c.change(call, heap);
+    ASSERT_EQ(call.On(context), c.status);
+    EXPECT_EQ(call.source.width, c.afterTheChecks ? kWidth : kWidth - 8);
+    for (int k = 0; k < 3 && destination.Stores(k); ++k) {
+      const uint32_t left = kLeft / destination.Model().components[k].across;
+      const uint32_t top = kTop / destination.Model().components[k].down;
+      for (uint32_t i = 0; i < destination.Width(k) * destination.Height(k); ++i) {
+        const uint32_t x = i % destination.Width(k), y = i / destination.Width(k);
+        const bool inside = x - left < destination.Width(k) - 2 * left && y - top < destination.Height(k) - 2 * top;
+        const Frame& expected = c.afterTheChecks && !inside ? painted : before;
+        ASSERT_EQ(destination.Sample(k, x, y), expected.Sample(k, x, y))
+            << "component " << k << " at " << x << "," << y;
+      }
+    }
   }
 }
 
