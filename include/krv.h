@@ -43,8 +43,9 @@ enum KRVStatus {
  * multiples of the subsampling.
  *
  * Alpha is kept among BGRA, ARGB, AYUV and VUYA, and into the source's own format, where nothing changes but the
- * format, the order of rows, or, between RGB and YUV, the matrix, primaries and transfer; everywhere else it is written
- * opaque. A border does not stop it: the picture inside keeps its alpha, and a border pixel's alpha is the black level
+ * format, the order of rows, the extra columns, or, between RGB and YUV, the matrix, primaries and transfer; everywhere
+ * else it is written opaque, as the top code in either range (255, 3, 65535 or 1.0). A border does not stop it: the
+ * picture inside keeps its alpha, and a border pixel's alpha is the black level
  * in BGRA, ARGB, RGBA's fourth byte and B32F (0 in full range; in limited range 16, and 16/255 in B32F), 0 in Y32F,
  * and opaque in AYUV, VUYA, Y410, Y416, AR10, AB10, b64a and Format71, in either range.
  *
@@ -139,7 +140,9 @@ typedef enum KRVFormat {
   BGRA = 43,  /* bytes B, G, R, A; "R32C" declares limited range */
   ARGB = 44,  /* bytes A, R, G, B; "argb" declares limited range */
   RGBA = 67,  /* bytes R, G, B, and a fourth that is read only to be kept where RGBA is copied into RGBA; it is written
-                 255 where the last step is the matrix from 8-bit YUV, GRAY or Y32F, and 0 on every other route */
+                 255 where the last step is the matrix from 8-bit YUV, GRAY or Y32F (also from packed 8-bit RGB,
+                 B32F and XYZ8 under an overlay, brightness or sharpening, which take them through 8-bit YUV), and 0
+                 on every other route */
   BGR4 = 49,  /* bytes B, G, R, padding */
   RGB3 = 47,  /* bytes R, G, B */
   BGR3 = 48,  /* bytes B, G, R; "R24C" declares limited range */

@@ -262,16 +262,17 @@ Samples Draw(const Bitmap& list, int32_t depth, bool luma, Subsampling subsampli
 }
 
 TEST(Overlay, BlendsAndCopiesBytesAtEveryDepthInListOrder) {
-  Bitmap blend(KRV_OVERLAY_BLEND, 1, 2, 5, {255, 128, 128, 1, 0});
-  const Samples row{9, 9, 0, 255, 200, 9};
-  EXPECT_THAT(Draw(blend, 8, true, {1, 1}, 2, row), ElementsAre(9, 255, 32, 159, 199, 9));
-  EXPECT_THAT(Draw(blend, 10, true, {1, 1}, 2, row), ElementsAre(9, 1020, 128, 255, 199, 9));
+  // Both divisions truncate: 73 over 7 is the pair that falls furthest below the exact blend, 10.98.
+  Bitmap blend(KRV_OVERLAY_BLEND, 1, 2, 6, {255, 128, 128, 1, 0, 73});
+  const Samples row{9, 9, 0, 255, 200, 9, 7};
+  EXPECT_THAT(Draw(blend, 8, true, {1, 1}, 2, row), ElementsAre(9, 255, 32, 159, 199, 9, 9));
+  EXPECT_THAT(Draw(blend, 10, true, {1, 1}, 2, row), ElementsAre(9, 1020, 128, 255, 199, 9, 24));
   for (const int32_t outside : {1, 3}) EXPECT_EQ(Draw(blend, 8, true, {1, 1}, outside, row), row);
 
   Bitmap copy(KRV_OVERLAY_COPY, 0, 1, 3, {1, 2, 3, 50, 0, 60});
   blend.record.next = &copy.record;
-  EXPECT_THAT(Draw(blend, 8, true, {1, 1}, 2, row), ElementsAre(50, 255, 60, 159, 199, 9));
-  EXPECT_THAT(Draw(copy, 16, true, {1, 1}, 2, row), ElementsAre(50 << 8, 9, 60 << 8, 255, 200, 9));
+  EXPECT_THAT(Draw(blend, 8, true, {1, 1}, 2, row), ElementsAre(50, 255, 60, 159, 199, 9, 9));
+  EXPECT_THAT(Draw(copy, 16, true, {1, 1}, 2, row), ElementsAre(50 << 8, 9, 60 << 8, 255, 200, 9, 7));
 }
 
 TEST(Overlay, SubsampledPlanesTakeTheFirstValueAboveEachSample) {
