@@ -45,9 +45,9 @@ enum KRVStatus {
  * Alpha is kept among BGRA, ARGB, AYUV and VUYA, and into the source's own format, where nothing changes but the
  * format, the order of rows, the extra columns, or, between RGB and YUV, the matrix, primaries and transfer; everywhere
  * else it is written opaque, as the top code in either range (255, 3, 65535 or 1.0). A border does not stop it: the
- * picture inside keeps its alpha, and a border pixel's alpha is the black level
- * in BGRA, ARGB, RGBA's fourth byte and B32F (0 in full range; in limited range 16, and 16/255 in B32F), 0 in Y32F,
- * and opaque in AYUV, VUYA, Y410, Y416, AR10, AB10, b64a and Format71, in either range.
+ * picture inside keeps its alpha, and a border pixel's alpha is the black level in BGRA, ARGB, RGBA's fourth byte and
+ * B32F (0 in full range; in limited range 16, and 16/255 in B32F), 0 in Y32F, and opaque in AYUV, VUYA, Y410, Y416,
+ * AR10, AB10, b64a and Format71, in either range.
  *
  * Padding, the bytes and bits that hold no sample (BGR4's fourth byte, the fields marked 0, Y210's low 6 bits, and the
  * unused pixels of the last group of a v210 or Y41P row), never changes a sample. It is read only where a frame is
