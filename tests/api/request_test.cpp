@@ -241,6 +241,13 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
        [](Call& c) { SetPrimaries(c.destination, {1, 0, 0, 1, 0, 0, 0.5F, 0.4999975F}); }},
       {"white too near the red-green side", BGRA, BGRA, 2,
        [](Call& c) { SetPrimaries(c.destination, {1, 0, 0, 1, 0, 0, 0.5F, 0.4999985F}); }},
+      // The side from green to blue passes through the source's white, whose red is then 0, so red's row of the gamut
+      // matrix sums to 0 and cannot be scaled to 1. Each x + y is below 1: only the finite check refuses them.
+      {"gamut edge through the other white", BGR3, BGR3, 2,
+       [](Call& c) {
+         SetPrimaries(c.destination, {0.106445312F, 0.596679688F, 0.216796875F, 0.322265625F, 0.366645515F, 0.33278808F,
+                                      0.03125F, 0.5078125F});
+       }},
       {"luminance mode 1", YV12, BGRA, 2, [](Call& c) { c.options.whiteLuminanceMode = 1; }},
       {"negative luminance", BGRA, XYZ8, 2,
        [](Call& c) { c.options.whiteLuminanceMode = 2, c.options.whiteLuminance = -1; }},
