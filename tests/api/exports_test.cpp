@@ -244,6 +244,7 @@ TEST_P(EachAllocation, CanFailWithoutHarm) {
   const std::vector<uint8_t> expected = destination.Bytes();
 
   const int threadsBefore = ThreadCount();
+  std::vector<int> freedByTheNextCall;
   for (int failAt = 0;; ++failAt) {
     SCOPED_TRACE(failAt);
     ASSERT_TRUE(ThreadCountSettlesAt(threadsBefore));
@@ -255,9 +256,14 @@ TEST_P(EachAllocation, CanFailWithoutHarm) {
     const int32_t status = context.Transform(destination, source, options);
     if (heap.allocations <= failAt) break;
     ASSERT_EQ(status, KRV_OUT_OF_MEMORY);
+    const int allocationsBefore = heap.allocations, blocksBefore = heap.liveBlocks;
     ASSERT_EQ(context.Transform(destination.FillWithNoise(4), source, options), KRV_OK);
+    freedByTheNextCall.push_back(heap.allocations - allocationsBefore - (heap.liveBlocks - blocksBefore));
     ASSERT_EQ(destination.Bytes(), expected);
   }
+  // A failed call frees the pipeline that it was building, wherever it stopped: what it keeps, the per-thread records,
+  // an own pool and the transfer tables made so far, all serve the next call, which has nothing left to free.
+  EXPECT_THAT(freedByTheNextCall, Each(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Memory, EachAllocation, testing::ValuesIn(kDemanding),
