@@ -99,7 +99,7 @@ TEST(Descriptors, RefuseWhatTheyCannotDescribe) {
 }
 
 TEST(ExtensionQuery, WritesExactlyItsAnswer) {
-  EXPECT_EQ(KRV_GetAPIExt(0), nullptr);
+  for (const int32_t other : {0, 2, -1}) EXPECT_EQ(KRV_GetAPIExt(other), nullptr) << other;
   const KRVQueryFunction query = KRV_GetAPIExt(1);
   const auto answer = [&](int32_t id) {
     std::string text(15, '.');
