@@ -1,5 +1,6 @@
 // The initialisers, the queries and the life of a context.
 #include <gmock/gmock.h>
+#include <pthread.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -98,7 +99,7 @@ TEST(Descriptors, RefuseWhatTheyCannotDescribe) {
 }
 
 TEST(ExtensionQuery, WritesExactlyItsAnswer) {
-  EXPECT_EQ(KRV_GetAPIExt(0), nullptr);
+  for (const int32_t other : {0, 2, -1}) EXPECT_EQ(KRV_GetAPIExt(other), nullptr) << other;
   const KRVQueryFunction query = KRV_GetAPIExt(1);
   const auto answer = [&](int32_t id) {
     std::string text(15, '.');
@@ -244,6 +245,7 @@ TEST_P(EachAllocation, CanFailWithoutHarm) {
   const std::vector<uint8_t> expected = destination.Bytes();
 
   const int threadsBefore = ThreadCount();
+  std::vector<int> freedByTheNextCall;
   for (int failAt = 0;; ++failAt) {
     SCOPED_TRACE(failAt);
     ASSERT_TRUE(ThreadCountSettlesAt(threadsBefore));
@@ -255,9 +257,14 @@ TEST_P(EachAllocation, CanFailWithoutHarm) {
     const int32_t status = context.Transform(destination, source, options);
     if (heap.allocations <= failAt) break;
     ASSERT_EQ(status, KRV_OUT_OF_MEMORY);
+    const int allocationsBefore = heap.allocations, blocksBefore = heap.liveBlocks;
     ASSERT_EQ(context.Transform(destination.FillWithNoise(4), source, options), KRV_OK);
+    freedByTheNextCall.push_back(heap.allocations - allocationsBefore - (heap.liveBlocks - blocksBefore));
     ASSERT_EQ(destination.Bytes(), expected);
   }
+  // A failed call frees the pipeline that it was building, wherever it stopped: what it keeps, the per-thread records,
+  // an own pool and the transfer tables made so far, all serve the next call, which has nothing left to free.
+  EXPECT_THAT(freedByTheNextCall, Each(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Memory, EachAllocation, testing::ValuesIn(kDemanding),
@@ -286,6 +293,54 @@ TEST(ThreadedContext, KeepsItsWorkersOnlyWhileTheirNumberIsAskedFor) {
   }
   EXPECT_TRUE(ThreadCountSettlesAt(idle));
   EXPECT_EQ(pool.submitted, 3);
+}
+
+// Narrows the calling thread's affinity mask to its first `count` processors, and restores it on leaving.
+class NarrowedAffinity {
+ public:
+  explicit NarrowedAffinity(int count) {
+    EXPECT_EQ(pthread_getaffinity_np(pthread_self(), sizeof whole_, &whole_), 0);
+    cpu_set_t narrowed;
+    CPU_ZERO(&narrowed);
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&narrowed) < count; ++cpu) {
+      if (CPU_ISSET(cpu, &whole_)) CPU_SET(cpu, &narrowed);
+    }
+    EXPECT_EQ(pthread_setaffinity_np(pthread_self(), sizeof narrowed, &narrowed), 0);
+  }
+  NarrowedAffinity(const NarrowedAffinity&) = delete;
+  ~NarrowedAffinity() { EXPECT_EQ(pthread_setaffinity_np(pthread_self(), sizeof whole_, &whole_), 0); }
+
+ private:
+  cpu_set_t whole_;
+};
+
+int AllowedProcessors() {
+  cpu_set_t allowed;
+  EXPECT_EQ(pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed), 0);
+  return CPU_COUNT(&allowed);
+}
+
+// A picture of 1024 rows has room for 256 bands, so the processors decide, up to the most threads that a call runs.
+TEST(ThreadedContext, RunsABandForEachProcessorOfTheCreatingThreadWhenNoCountIsAsked) {
+  constexpr int kMostThreads = 128;
+  constexpr int kNarrowed = 4;
+  const int processors = AllowedProcessors();
+  if (processors <= kNarrowed) GTEST_SKIP() << "needs an affinity mask of more than " << kNarrowed << " processors";
+  const auto bands = [](int32_t threads) {
+    HostPool pool(/*runInline=*/true);
+    TransformOptions options{};
+    options.threads = threads;
+    options.threadPool = &pool;
+    EXPECT_EQ(Context().Transform(Frame(BGRA, 64, 1024), Frame(YV12, 64, 1024), options), KRV_OK);
+    return pool.submitted + 1;
+  };
+  for (const int32_t threads : {0, -1, INT32_MIN}) {
+    SCOPED_TRACE(threads);
+    EXPECT_EQ(bands(threads), std::min(processors, kMostThreads));
+    const NarrowedAffinity narrowed(kNarrowed);
+    EXPECT_EQ(bands(threads), kNarrowed);
+  }
+  EXPECT_EQ(AllowedProcessors(), processors);
 }
 
 TEST(ThreadedContext, GivesEveryBandAtLeastFourRows) {

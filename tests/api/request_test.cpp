@@ -55,6 +55,17 @@ void CollinearPrimaries(FrameDescriptor& frame) {
   SetPrimaries(frame, {0.1F, 0.1F, 0.2F, 0.2F, 0.3F, 0.3F, 0.31F, 0.33F});
 }
 
+// Two primaries at the ends of a side that passes through the source's white, which then has none of the third, so the
+// third's row of the gamut matrix sums to 0 and cannot be scaled to 1. Each x + y is below 1: only the check that the
+// matrix is finite refuses them. `offSide` is the third: 0 red, 1 green, 2 blue.
+void SideThroughOtherWhite(Call& c, int offSide) {
+  std::array<std::array<float, 2>, 3> primaries{
+      {{0.106445312F, 0.596679688F}, {0.216796875F, 0.322265625F}, {0.366645515F, 0.33278808F}}};
+  std::swap(primaries[0], primaries[offSide]);
+  SetPrimaries(c.destination, {primaries[0][0], primaries[0][1], primaries[1][0], primaries[1][1], primaries[2][0],
+                               primaries[2][1], 0.03125F, 0.5078125F});
+}
+
 void SetWeights(FrameDescriptor& frame, float kr, float kb) {
   frame.matrix = KRV_MATRIX_CUSTOM;
   frame.kr = kr;
@@ -242,6 +253,13 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
        [](Call& c) { SetPrimaries(c.destination, {1, 0, 0, 1, 0, 0, 0.5F, 0.4999975F}); }},
       {"white too near the red-green side", BGRA, BGRA, 2,
        [](Call& c) { SetPrimaries(c.destination, {1, 0, 0, 1, 0, 0, 0.5F, 0.4999985F}); }},
+      // Blue near the red-green side again, with white far outside them: blue's column is scaled by a negative
+      // strength, so the entry of most magnitude, which sets the bound, is negative.
+      {"blue too near the red-green side, white outside", BGRA, BGRA, 2,
+       [](Call& c) { SetPrimaries(c.destination, {0.5F, 0, 0.6F, 0.8F, 0.55F, 0.39998F, 0.3F, 0.3F}); }},
+      {"gamut side through the other white, red off it", BGR3, BGR3, 2, [](Call& c) { SideThroughOtherWhite(c, 0); }},
+      {"gamut side through the other white, green off it", BGR3, BGR3, 2, [](Call& c) { SideThroughOtherWhite(c, 1); }},
+      {"gamut side through the other white, blue off it", BGR3, BGR3, 2, [](Call& c) { SideThroughOtherWhite(c, 2); }},
       {"luminance mode 1", YV12, BGRA, 2, [](Call& c) { c.options.whiteLuminanceMode = 1; }},
       {"negative luminance", BGRA, XYZ8, 2,
        [](Call& c) { c.options.whiteLuminanceMode = 2, c.options.whiteLuminance = -1; }},

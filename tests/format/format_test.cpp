@@ -87,7 +87,7 @@ TEST(FourCC, EveryCodeLeadsToItsFormatAndRangeAndEveryFormatGivesItsOwnBack) {
     const Codes& row = table[id];
     ASSERT_EQ(row.format, id);
     EXPECT_EQ(KRV_GetFourCCFromKRVFormat(id, 0), FourCC(row.plain)) << id;
-    EXPECT_EQ(KRV_GetFourCCFromKRVFormat(id, 1), FourCC(row.alias)) << id;
+    for (const int32_t alias : {1, -1}) EXPECT_EQ(KRV_GetFourCCFromKRVFormat(id, alias), FourCC(row.alias)) << id;
     for (const bool fullRange : {true, false}) {
       for (const char* code : fullRange ? row.full : row.limited) {
         SCOPED_TRACE(code);

@@ -17,6 +17,14 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 constexpr Triple kWhite8{242, 247, 255};
 
+// Weights whose sum exceeds 1 give green a negative one, which can drive luma past 1.
+FrameDescriptor CustomWeights(float kr, float kb) {
+  FrameDescriptor frame = Colourimetry(KRV_PRIMARIES_BT709, KRV_MATRIX_CUSTOM);
+  frame.kr = kr;
+  frame.kb = kb;
+  return frame;
+}
+
 struct Answer {
   Conversion conversion;
   Triple in;
@@ -72,6 +80,23 @@ TEST(XyzRows, FromXyz) {
                  {{Format::PXY8, Format::AYUV}, kWhite8, {255, 127, 128}},
                  {{Format::PXY8, Format::YV24}, {255, 255, 255}, {255, 128, 127}},
                  {{Format::PXY8, Format::Y32F}, {0, 0, 0}, {0, 0, 0}},
+                 // Each clamped by the row and the kernel alike: luma of 1.28 and of -0.4 (green), Cr of 0.9 (yellow)
+                 // and -0.9 (blue), Cb of 0.9 (cyan).
+                 {{.from = Format::PXY8, .to = Format::Y32F, .colourimetry = CustomWeights(0.7F, 0.7F)},
+                  {255, 100, 200},
+                  {1, -0.200313374F, -0.32231468F}},
+                 {{.from = Format::PXY8, .to = Format::Y32F, .colourimetry = CustomWeights(0.7F, 0.7F)},
+                  {166, 217, 109},
+                  {0, 0.284925669F, 0.286052227F}},
+                 {{.from = Format::PXY8, .to = Format::Y32F, .colourimetry = CustomWeights(0.5F, 0.9F)},
+                  {223, 240, 115},
+                  {0.0986089706F, 0.5F, -0.0547827631F}},
+                 {{.from = Format::PXY8, .to = Format::Y32F, .colourimetry = CustomWeights(0.5F, 0.9F)},
+                  {128, 90, 242},
+                  {0.91636306F, -0.5F, 0.0464649349F}},
+                 {{.from = Format::PXY8, .to = Format::Y32F, .colourimetry = CustomWeights(0.9F, 0.5F)},
+                  {194, 225, 253},
+                  {0.0998155475F, -0.0554530844F, 0.5F}},
                  {{.from = Format::PXY10, .to = Format::W410, .fullRange = false}, {0, 0, 0}, {64, 512, 512}},
                  {{Format::PXY10, Format::W410}, {970, 989, 1022}, {1023, 512, 512}}});
   ExpectAnswers({Lane::Float}, {{{Format::PXY10, Format::W410}, {1023, 1023, 1023}, {1023, 512, 510}}},
