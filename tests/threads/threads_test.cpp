@@ -64,6 +64,16 @@ TEST(ThreadEvents, OnlyAWaitOnAnAutomaticEventResetsIt) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(29));
 }
 
+// 999 ms takes the deadline into the next second unless the clock stands in the first millisecond of one.
+TEST(ThreadEvents, ATimedWaitWhoseDeadlineCrossesASecondTimesOutOnTime) {
+  const OwnedEvent never = MakeEvent(EventReset::Manual);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(SyncEventWait(never.get(), 999), WaitResult::TimedOut);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(998));
+  EXPECT_LT(waited, std::chrono::milliseconds(1500));
+}
+
 TEST(ThreadEvents, OneSetOfAnAutomaticEventReleasesOneWaiter) {
   const OwnedEvent event = MakeEvent(EventReset::Automatic);
   const OwnedEvent passed = MakeEvent(EventReset::Automatic);
