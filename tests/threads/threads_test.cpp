@@ -16,6 +16,7 @@ namespace krv::test {
 namespace {
 
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using Job = std::function<intptr_t()>;
 
 intptr_t RunJob(void* job) { return (*static_cast<Job*>(job))(); }
@@ -88,23 +89,45 @@ TEST(ThreadEvents, OneSetOfAnAutomaticEventReleasesOneWaiter) {
   SyncEventSet(event.get());
 }
 
-TEST(ThreadQueue, RemovingKeepsTheOrderAcrossTheWrap) {
-  TaskQueue queue(kSystemAllocator, 3, true);
-  int arguments[4];
-  const auto push = [&](int i) { return queue.Push({RunJob, &arguments[i], nullptr, 0, 0, 0}); };
-  const auto pop = [&] {
+// Tasks told apart by the place of their argument.
+struct NumberedQueue {
+  explicit NumberedQueue(bool preferKeys) : queue(kSystemAllocator, 3, preferKeys) {}
+
+  bool Push(int i, uint64_t key = 0) { return queue.Push({RunJob, &arguments[i], nullptr, key, 0, 0}); }
+  int Pop(uint64_t key = 0) {
     PoolTask task;
-    return queue.Pop(task, 0) ? static_cast<int*>(task.argument) - arguments : -1;
-  };
-  EXPECT_FALSE(push(0));
-  queue.Init();
-  ASSERT_TRUE(push(0) && push(0) && pop() == 0 && pop() == 0);
-  ASSERT_TRUE(push(0) && push(1) && push(2));
-  EXPECT_FALSE(push(3));
-  EXPECT_TRUE(queue.RemoveByArg(&arguments[1]));
-  EXPECT_FALSE(queue.RemoveByArg(&arguments[1]));
-  ASSERT_TRUE(push(3));
-  EXPECT_THAT((std::vector{pop(), pop(), pop(), pop()}), ElementsAre(0, 2, 3, -1));
+    return queue.Pop(task, key) ? static_cast<int*>(task.argument) - arguments : -1;
+  }
+
+  TaskQueue queue;
+  int arguments[4];
+};
+
+TEST(ThreadQueue, RemovingKeepsTheOrderAcrossTheWrap) {
+  NumberedQueue tasks(true);
+  EXPECT_FALSE(tasks.Push(0));
+  tasks.queue.Init();
+  ASSERT_TRUE(tasks.Push(0) && tasks.Push(0) && tasks.Pop() == 0 && tasks.Pop() == 0);
+  ASSERT_TRUE(tasks.Push(0) && tasks.Push(1) && tasks.Push(2));
+  EXPECT_FALSE(tasks.Push(3));
+  EXPECT_TRUE(tasks.queue.RemoveByArg(&tasks.arguments[1]));
+  EXPECT_FALSE(tasks.queue.RemoveByArg(&tasks.arguments[1]));
+  ASSERT_TRUE(tasks.Push(3));
+  EXPECT_THAT((std::vector{tasks.Pop(), tasks.Pop(), tasks.Pop(), tasks.Pop()}), ElementsAre(0, 2, 3, -1));
+}
+
+TEST(ThreadQueue, TakesTheTakersKeyFirstOnlyWithKeyPreference) {
+  const struct {
+    bool preferKeys;
+    std::vector<int> order;
+  } cases[] = {{true, {1, 2, 0, -1}}, {false, {0, 1, 2, -1}}};
+  for (const auto& [preferKeys, order] : cases) {
+    NumberedQueue tasks(preferKeys);
+    tasks.queue.Init();
+    ASSERT_TRUE(tasks.Push(0, 1) && tasks.Push(1, 7) && tasks.Push(2, 7));
+    EXPECT_THAT((std::vector{tasks.Pop(7), tasks.Pop(7), tasks.Pop(7), tasks.Pop(7)}), ElementsAreArray(order))
+        << "preferKeys " << preferKeys;
+  }
 }
 
 TEST(ThreadPool, RunsEveryTaskOnceWhileItsSizeChanges) {
