@@ -195,18 +195,28 @@ TEST(ThreadPool, AFailedAllocationLeavesNoBlockAndNoThread) {
   }
 }
 
+// The other task is done before the try, so that the try has to look at the blocked one wherever it stands.
 TEST(ThreadForkJoin, HoldsItsCapacityUntilEveryTaskIsDone) {
-  Gate gate;
-  Job nothing = [] { return 0; };
-  SharedThreadPool pool(kSystemAllocator, true, 2, 2);
-  ForkJoin group(kSystemAllocator, pool, 2);
-  EXPECT_TRUE(group.Fork(RunJob, &nothing, 0) && group.Fork(RunJob, &gate.job, 0));
-  EXPECT_FALSE(group.TryJoin());
-  EXPECT_FALSE(group.Fork(RunJob, &nothing, 0));
-  gate.Open();
-  group.Join();
-  EXPECT_TRUE(group.Fork(RunJob, &nothing, 0));
-  while (!group.TryJoin()) std::this_thread::yield();
+  for (const size_t blocked : {0, 1}) {
+    Gate gate;
+    Job nothing = [] { return 0; };
+    const OwnedEvent behind = MakeEvent(EventReset::Manual);
+    SharedThreadPool pool(kSystemAllocator, true, 2, 2);
+    ForkJoin group(kSystemAllocator, pool, 2);
+    for (size_t place = 0; place < 2; ++place) {
+      ASSERT_TRUE(group.Fork(RunJob, place == blocked ? &gate.job : &nothing, 0));
+    }
+    Wait(gate.reached);
+    // With one worker held by the gate, the other takes the tasks in order: this one comes after the group's.
+    Submit(pool, nothing, behind.get());
+    Wait(behind);
+    EXPECT_FALSE(group.TryJoin()) << "blocked place " << blocked;
+    EXPECT_FALSE(group.Fork(RunJob, &nothing, 0));
+    gate.Open();
+    group.Join();
+    EXPECT_TRUE(group.Fork(RunJob, &nothing, 0));
+    while (!group.TryJoin()) std::this_thread::yield();
+  }
 }
 
 TEST(ThreadForkJoin, NestsOnASingleWorker) {
