@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -78,14 +79,22 @@ TEST(ThreadEvents, ATimedWaitWhoseDeadlineCrossesASecondTimesOutOnTime) {
 TEST(ThreadEvents, OneSetOfAnAutomaticEventReleasesOneWaiter) {
   const OwnedEvent event = MakeEvent(EventReset::Automatic);
   const OwnedEvent passed = MakeEvent(EventReset::Automatic);
+  std::latch waiting(2);
+  std::atomic<int> passes = 0;  // two sets of `passed` may count as one
   const auto waiter = [&] {
+    waiting.count_down();
     Wait(event);
+    ++passes;
     SyncEventSet(passed.get());
   };
   const std::jthread first(waiter), second(waiter);
+  // By then both are most likely asleep, so that the set wakes both and one of them has to sleep again.
+  waiting.wait();
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
   SyncEventSet(event.get());
   Wait(passed);
   EXPECT_EQ(SyncEventWait(passed.get(), 20), WaitResult::TimedOut);
+  EXPECT_EQ(passes, 1);
   SyncEventSet(event.get());
 }
 
