@@ -115,6 +115,7 @@ struct NumberedQueue {
 TEST(ThreadQueue, RemovingKeepsTheOrderAcrossTheWrap) {
   NumberedQueue tasks(true);
   EXPECT_FALSE(tasks.Push(0));
+  EXPECT_FALSE(tasks.queue.RemoveByArg(&tasks.arguments[0]));
   tasks.queue.Init();
   ASSERT_TRUE(tasks.Push(0) && tasks.Push(0) && tasks.Pop() == 0 && tasks.Pop() == 0);
   ASSERT_TRUE(tasks.Push(0) && tasks.Push(1) && tasks.Push(2));
@@ -125,16 +126,17 @@ TEST(ThreadQueue, RemovingKeepsTheOrderAcrossTheWrap) {
   EXPECT_THAT((std::vector{tasks.Pop(), tasks.Pop(), tasks.Pop(), tasks.Pop()}), ElementsAre(0, 2, 3, -1));
 }
 
+// Without preference, and for a taker of key 0, the oldest task goes first.
 TEST(ThreadQueue, TakesTheTakersKeyFirstOnlyWithKeyPreference) {
   const struct {
     bool preferKeys;
     std::vector<int> order;
-  } cases[] = {{true, {1, 2, 0, -1}}, {false, {0, 1, 2, -1}}};
+  } cases[] = {{true, {1, 0, 2, -1}}, {false, {0, 1, 2, -1}}};
   for (const auto& [preferKeys, order] : cases) {
     NumberedQueue tasks(preferKeys);
     tasks.queue.Init();
-    ASSERT_TRUE(tasks.Push(0, 1) && tasks.Push(1, 7) && tasks.Push(2, 7));
-    EXPECT_THAT((std::vector{tasks.Pop(7), tasks.Pop(7), tasks.Pop(7), tasks.Pop(7)}), ElementsAreArray(order))
+    ASSERT_TRUE(tasks.Push(0, 1) && tasks.Push(1, 7) && tasks.Push(2, 0));
+    EXPECT_THAT((std::vector{tasks.Pop(7), tasks.Pop(0), tasks.Pop(7), tasks.Pop(7)}), ElementsAreArray(order))
         << "preferKeys " << preferKeys;
   }
 }
