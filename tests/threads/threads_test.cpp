@@ -148,14 +148,18 @@ TEST(ThreadPool, RunsEveryTaskOnceWhileItsSizeChanges) {
   std::atomic<int> runs = 0;
   Job job = [&] { return ++runs; };
   SyncEvent** events = CreateCompletionEvents(kSystemAllocator, kTasks);
-  for (const int32_t nextSize : {6, 1, 4, SharedThreadPool::kNoWorkers, -1}) {
+  const struct {
+    int32_t size;
+    int32_t workers;
+  } sizes[] = {{6, 6}, {1, 1}, {4, 4}, {SharedThreadPool::kNoWorkers, 0}, {-1, 3}};
+  for (const auto [nextSize, workers] : sizes) {
     for (int i = 0; i < kTasks; ++i) Submit(pool, job, events[i], i % 3);
     if (nextSize > 0) pool.SetThreadCount(nextSize);
     WaitCompletionEvents(events, kTasks);
     EXPECT_EQ(runs.exchange(0), kTasks);
     pool.SetThreadCount(nextSize);
+    EXPECT_EQ(pool.GetThreadCount(), workers);
   }
-  EXPECT_EQ(pool.GetThreadCount(), 3);
   DestroyCompletionEvents(kSystemAllocator.release, events, kTasks);
 }
 
