@@ -31,13 +31,22 @@ bool IsSet(const OwnedEvent& event) { return SyncEventWait(event.get(), kPoll) =
 
 void Wait(const OwnedEvent& event) { SyncEventWait(event.get(), kWaitForever); }
 
+// Jobs that note their number in `order`, in the order they run.
+std::vector<Job> Numbered(std::vector<int>& order, int count) {
+  std::vector<Job> jobs;
+  for (int i = 0; i < count; ++i) jobs.emplace_back([&order, i] { return order.emplace_back(i); });
+  return jobs;
+}
+
 // Keeps one worker occupied until it is opened.
 struct Gate {
   OwnedEvent reached = MakeEvent(EventReset::Manual);
   OwnedEvent opened = MakeEvent(EventReset::Manual);
+  std::atomic<bool> left = false;
   Job job = [this] {
     SyncEventSet(reached.get());
     Wait(opened);
+    left = true;
     return 0;
   };
 
@@ -186,8 +195,7 @@ TEST(ThreadPool, AWorkerPrefersTheKeyOfItsLastTask) {
   const OwnedEvent done = MakeEvent(EventReset::Manual);
   const uint64_t keys[] = {1, 7, 2, 7, 1};
   std::vector<int> order;
-  std::vector<Job> jobs;
-  for (int i = 0; i < 5; ++i) jobs.emplace_back([&order, i] { return order.emplace_back(i); });
+  std::vector<Job> jobs = Numbered(order, 5);
   SharedThreadPool pool(kSystemAllocator, true, 1, 1);
   gate.Block(pool, 7);
   for (int i = 0; i < 5; ++i) Submit(pool, jobs[i], i == 2 ? done.get() : nullptr, keys[i]);
@@ -210,14 +218,15 @@ TEST(ThreadPool, AFailedAllocationLeavesNoBlockAndNoThread) {
   }
 }
 
-// The other task is done before the try, so that the try has to look at the blocked one wherever it stands.
+// The other task is done before the try, so that the try has to look at the blocked one wherever it stands. The second
+// round finds the events of the first still set.
 TEST(ThreadForkJoin, HoldsItsCapacityUntilEveryTaskIsDone) {
+  Job nothing = [] { return 1; };  // what a group's task returns does not hold back its join
+  SharedThreadPool pool(kSystemAllocator, true, 2, 2);
+  ForkJoin group(kSystemAllocator, pool, 2);
   for (const size_t blocked : {0, 1}) {
     Gate gate;
-    Job nothing = [] { return 0; };
     const OwnedEvent behind = MakeEvent(EventReset::Manual);
-    SharedThreadPool pool(kSystemAllocator, true, 2, 2);
-    ForkJoin group(kSystemAllocator, pool, 2);
     for (size_t place = 0; place < 2; ++place) {
       ASSERT_TRUE(group.Fork(RunJob, place == blocked ? &gate.job : &nothing, 0));
     }
@@ -227,11 +236,49 @@ TEST(ThreadForkJoin, HoldsItsCapacityUntilEveryTaskIsDone) {
     Wait(behind);
     EXPECT_FALSE(group.TryJoin()) << "blocked place " << blocked;
     EXPECT_FALSE(group.Fork(RunJob, &nothing, 0));
-    gate.Open();
-    group.Join();
+    {
+      // The gate opens once the join most likely waits, which has to wait for it.
+      const std::jthread opener([&gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gate.Open();
+      });
+      group.Join();
+      EXPECT_TRUE(gate.left);
+    }
     EXPECT_TRUE(group.Fork(RunJob, &nothing, 0));
     while (!group.TryJoin()) std::this_thread::yield();
   }
+}
+
+// The one worker is busy with the task of key 7 that forks, so the group's tasks wait until a try or the join runs
+// them.
+TEST(ThreadForkJoin, ATryOnAWorkerRunsOneWaitingTaskAndPrefersItsKey) {
+  SharedThreadPool pool(kSystemAllocator, true, 1, 1);
+  std::vector<int> order, orderAfterTry;
+  std::vector<Job> tasks = Numbered(order, 2);
+  bool emptyJoined = false, firstJoined = true, secondJoined = false, forkedAgain = false;
+  Job forking = [&] {
+    ForkJoin group(kSystemAllocator, pool, 2), empty(kSystemAllocator, pool, 1);
+    group.Fork(RunJob, &tasks[0], 1);
+    group.Fork(RunJob, &tasks[1], 7);
+    emptyJoined = empty.TryJoin();
+    empty.Join();
+    firstJoined = group.TryJoin();
+    orderAfterTry = order;
+    secondJoined = group.TryJoin();
+    forkedAgain = group.Fork(RunJob, &tasks[0], 0);
+    group.Join();
+    return 0;
+  };
+  const OwnedEvent done = MakeEvent(EventReset::Manual);
+  Submit(pool, forking, done.get(), 7);
+  Wait(done);
+  EXPECT_TRUE(emptyJoined);
+  EXPECT_FALSE(firstJoined);
+  EXPECT_THAT(orderAfterTry, ElementsAre(1));
+  EXPECT_TRUE(secondJoined);
+  EXPECT_TRUE(forkedAgain);
+  EXPECT_THAT(order, ElementsAre(1, 0, 0));
 }
 
 TEST(ThreadForkJoin, NestsOnASingleWorker) {
