@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace krv::test {
 namespace {
 
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using Job = std::function<intptr_t()>;
 
 intptr_t RunJob(void* job) { return (*static_cast<Job*>(job))(); }
@@ -29,13 +31,22 @@ bool IsSet(const OwnedEvent& event) { return SyncEventWait(event.get(), kPoll) =
 
 void Wait(const OwnedEvent& event) { SyncEventWait(event.get(), kWaitForever); }
 
+// Jobs that note their number in `order`, in the order they run.
+std::vector<Job> Numbered(std::vector<int>& order, int count) {
+  std::vector<Job> jobs;
+  for (int i = 0; i < count; ++i) jobs.emplace_back([&order, i] { return order.emplace_back(i); });
+  return jobs;
+}
+
 // Keeps one worker occupied until it is opened.
 struct Gate {
   OwnedEvent reached = MakeEvent(EventReset::Manual);
   OwnedEvent opened = MakeEvent(EventReset::Manual);
+  std::atomic<bool> left = false;
   Job job = [this] {
     SyncEventSet(reached.get());
     Wait(opened);
+    left = true;
     return 0;
   };
 
@@ -64,37 +75,79 @@ TEST(ThreadEvents, OnlyAWaitOnAnAutomaticEventResetsIt) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(29));
 }
 
+// 999 ms takes the deadline into the next second unless the clock stands in the first millisecond of one.
+TEST(ThreadEvents, ATimedWaitWhoseDeadlineCrossesASecondTimesOutOnTime) {
+  const OwnedEvent never = MakeEvent(EventReset::Manual);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(SyncEventWait(never.get(), 999), WaitResult::TimedOut);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(998));
+  EXPECT_LT(waited, std::chrono::milliseconds(1500));
+}
+
 TEST(ThreadEvents, OneSetOfAnAutomaticEventReleasesOneWaiter) {
   const OwnedEvent event = MakeEvent(EventReset::Automatic);
   const OwnedEvent passed = MakeEvent(EventReset::Automatic);
+  std::latch waiting(2);
+  std::atomic<int> passes = 0;  // two sets of `passed` may count as one
   const auto waiter = [&] {
+    waiting.count_down();
     Wait(event);
+    ++passes;
     SyncEventSet(passed.get());
   };
   const std::jthread first(waiter), second(waiter);
+  // By then both are most likely asleep, so that the set wakes both and one of them has to sleep again.
+  waiting.wait();
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
   SyncEventSet(event.get());
   Wait(passed);
   EXPECT_EQ(SyncEventWait(passed.get(), 20), WaitResult::TimedOut);
+  EXPECT_EQ(passes, 1);
   SyncEventSet(event.get());
 }
 
-TEST(ThreadQueue, RemovingKeepsTheOrderAcrossTheWrap) {
-  TaskQueue queue(kSystemAllocator, 3, true);
-  int arguments[4];
-  const auto push = [&](int i) { return queue.Push({RunJob, &arguments[i], nullptr, 0, 0, 0}); };
-  const auto pop = [&] {
+// Tasks told apart by the place of their argument.
+struct NumberedQueue {
+  explicit NumberedQueue(bool preferKeys) : queue(kSystemAllocator, 3, preferKeys) {}
+
+  bool Push(int i, uint64_t key = 0) { return queue.Push({RunJob, &arguments[i], nullptr, key, 0, 0}); }
+  int Pop(uint64_t key = 0) {
     PoolTask task;
-    return queue.Pop(task, 0) ? static_cast<int*>(task.argument) - arguments : -1;
-  };
-  EXPECT_FALSE(push(0));
-  queue.Init();
-  ASSERT_TRUE(push(0) && push(0) && pop() == 0 && pop() == 0);
-  ASSERT_TRUE(push(0) && push(1) && push(2));
-  EXPECT_FALSE(push(3));
-  EXPECT_TRUE(queue.RemoveByArg(&arguments[1]));
-  EXPECT_FALSE(queue.RemoveByArg(&arguments[1]));
-  ASSERT_TRUE(push(3));
-  EXPECT_THAT((std::vector{pop(), pop(), pop(), pop()}), ElementsAre(0, 2, 3, -1));
+    return queue.Pop(task, key) ? static_cast<int*>(task.argument) - arguments : -1;
+  }
+
+  TaskQueue queue;
+  int arguments[4];
+};
+
+TEST(ThreadQueue, RemovingKeepsTheOrderAcrossTheWrap) {
+  NumberedQueue tasks(true);
+  EXPECT_FALSE(tasks.Push(0));
+  EXPECT_FALSE(tasks.queue.RemoveByArg(&tasks.arguments[0]));
+  tasks.queue.Init();
+  ASSERT_TRUE(tasks.Push(0) && tasks.Push(0) && tasks.Pop() == 0 && tasks.Pop() == 0);
+  ASSERT_TRUE(tasks.Push(0) && tasks.Push(1) && tasks.Push(2));
+  EXPECT_FALSE(tasks.Push(3));
+  EXPECT_TRUE(tasks.queue.RemoveByArg(&tasks.arguments[1]));
+  EXPECT_FALSE(tasks.queue.RemoveByArg(&tasks.arguments[1]));
+  ASSERT_TRUE(tasks.Push(3));
+  EXPECT_THAT((std::vector{tasks.Pop(), tasks.Pop(), tasks.Pop(), tasks.Pop()}), ElementsAre(0, 2, 3, -1));
+}
+
+// Without preference, and for a taker of key 0, the oldest task goes first.
+TEST(ThreadQueue, TakesTheTakersKeyFirstOnlyWithKeyPreference) {
+  const struct {
+    bool preferKeys;
+    std::vector<int> order;
+  } cases[] = {{true, {1, 0, 2, -1}}, {false, {0, 1, 2, -1}}};
+  for (const auto& [preferKeys, order] : cases) {
+    NumberedQueue tasks(preferKeys);
+    tasks.queue.Init();
+    ASSERT_TRUE(tasks.Push(0, 1) && tasks.Push(1, 7) && tasks.Push(2, 0));
+    EXPECT_THAT((std::vector{tasks.Pop(7), tasks.Pop(0), tasks.Pop(7), tasks.Pop(7)}), ElementsAreArray(order))
+        << "preferKeys " << preferKeys;
+  }
 }
 
 TEST(ThreadPool, RunsEveryTaskOnceWhileItsSizeChanges) {
@@ -104,14 +157,18 @@ TEST(ThreadPool, RunsEveryTaskOnceWhileItsSizeChanges) {
   std::atomic<int> runs = 0;
   Job job = [&] { return ++runs; };
   SyncEvent** events = CreateCompletionEvents(kSystemAllocator, kTasks);
-  for (const int32_t nextSize : {6, 1, 4, SharedThreadPool::kNoWorkers, -1}) {
+  const struct {
+    int32_t size;
+    int32_t workers;
+  } sizes[] = {{6, 6}, {1, 1}, {4, 4}, {SharedThreadPool::kNoWorkers, 0}, {-1, 3}};
+  for (const auto [nextSize, workers] : sizes) {
     for (int i = 0; i < kTasks; ++i) Submit(pool, job, events[i], i % 3);
     if (nextSize > 0) pool.SetThreadCount(nextSize);
     WaitCompletionEvents(events, kTasks);
     EXPECT_EQ(runs.exchange(0), kTasks);
     pool.SetThreadCount(nextSize);
+    EXPECT_EQ(pool.GetThreadCount(), workers);
   }
-  EXPECT_EQ(pool.GetThreadCount(), 3);
   DestroyCompletionEvents(kSystemAllocator.release, events, kTasks);
 }
 
@@ -138,8 +195,7 @@ TEST(ThreadPool, AWorkerPrefersTheKeyOfItsLastTask) {
   const OwnedEvent done = MakeEvent(EventReset::Manual);
   const uint64_t keys[] = {1, 7, 2, 7, 1};
   std::vector<int> order;
-  std::vector<Job> jobs;
-  for (int i = 0; i < 5; ++i) jobs.emplace_back([&order, i] { return order.emplace_back(i); });
+  std::vector<Job> jobs = Numbered(order, 5);
   SharedThreadPool pool(kSystemAllocator, true, 1, 1);
   gate.Block(pool, 7);
   for (int i = 0; i < 5; ++i) Submit(pool, jobs[i], i == 2 ? done.get() : nullptr, keys[i]);
@@ -162,18 +218,67 @@ TEST(ThreadPool, AFailedAllocationLeavesNoBlockAndNoThread) {
   }
 }
 
+// The other task is done before the try, so that the try has to look at the blocked one wherever it stands. The second
+// round finds the events of the first still set.
 TEST(ThreadForkJoin, HoldsItsCapacityUntilEveryTaskIsDone) {
-  Gate gate;
-  Job nothing = [] { return 0; };
+  Job nothing = [] { return 1; };  // what a group's task returns does not hold back its join
   SharedThreadPool pool(kSystemAllocator, true, 2, 2);
   ForkJoin group(kSystemAllocator, pool, 2);
-  EXPECT_TRUE(group.Fork(RunJob, &nothing, 0) && group.Fork(RunJob, &gate.job, 0));
-  EXPECT_FALSE(group.TryJoin());
-  EXPECT_FALSE(group.Fork(RunJob, &nothing, 0));
-  gate.Open();
-  group.Join();
-  EXPECT_TRUE(group.Fork(RunJob, &nothing, 0));
-  while (!group.TryJoin()) std::this_thread::yield();
+  for (const size_t blocked : {0, 1}) {
+    Gate gate;
+    const OwnedEvent behind = MakeEvent(EventReset::Manual);
+    for (size_t place = 0; place < 2; ++place) {
+      ASSERT_TRUE(group.Fork(RunJob, place == blocked ? &gate.job : &nothing, 0));
+    }
+    Wait(gate.reached);
+    // With one worker held by the gate, the other takes the tasks in order: this one comes after the group's.
+    Submit(pool, nothing, behind.get());
+    Wait(behind);
+    EXPECT_FALSE(group.TryJoin()) << "blocked place " << blocked;
+    EXPECT_FALSE(group.Fork(RunJob, &nothing, 0));
+    {
+      // The gate opens once the join most likely waits, which has to wait for it.
+      const std::jthread opener([&gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gate.Open();
+      });
+      group.Join();
+      EXPECT_TRUE(gate.left);
+    }
+    EXPECT_TRUE(group.Fork(RunJob, &nothing, 0));
+    while (!group.TryJoin()) std::this_thread::yield();
+  }
+}
+
+// The one worker is busy with the task of key 7 that forks, so the group's tasks wait until a try or the join runs
+// them.
+TEST(ThreadForkJoin, ATryOnAWorkerRunsOneWaitingTaskAndPrefersItsKey) {
+  SharedThreadPool pool(kSystemAllocator, true, 1, 1);
+  std::vector<int> order, orderAfterTry;
+  std::vector<Job> tasks = Numbered(order, 2);
+  bool emptyJoined = false, firstJoined = true, secondJoined = false, forkedAgain = false;
+  Job forking = [&] {
+    ForkJoin group(kSystemAllocator, pool, 2), empty(kSystemAllocator, pool, 1);
+    group.Fork(RunJob, &tasks[0], 1);
+    group.Fork(RunJob, &tasks[1], 7);
+    emptyJoined = empty.TryJoin();
+    empty.Join();
+    firstJoined = group.TryJoin();
+    orderAfterTry = order;
+    secondJoined = group.TryJoin();
+    forkedAgain = group.Fork(RunJob, &tasks[0], 0);
+    group.Join();
+    return 0;
+  };
+  const OwnedEvent done = MakeEvent(EventReset::Manual);
+  Submit(pool, forking, done.get(), 7);
+  Wait(done);
+  EXPECT_TRUE(emptyJoined);
+  EXPECT_FALSE(firstJoined);
+  EXPECT_THAT(orderAfterTry, ElementsAre(1));
+  EXPECT_TRUE(secondJoined);
+  EXPECT_TRUE(forkedAgain);
+  EXPECT_THAT(order, ElementsAre(1, 0, 0));
 }
 
 TEST(ThreadForkJoin, NestsOnASingleWorker) {
