@@ -246,8 +246,9 @@ void AddRangesAndDepths(std::vector<Row>& rows) {
       }
     }
   }
-  const std::pair<KRVFormat, KRVFormat> packed[] = {{BGRA, BGRA}, {UYVY, UYVY}, {GRAY, Y10},  {Y10, GRAY},
-                                                    {v210, UYVY}, {RGB3, R48P}, {P016, NV12}, {R555, R30P}};
+  const std::pair<KRVFormat, KRVFormat> packed[] = {
+      {BGRA, BGRA}, {UYVY, UYVY}, {GRAY, Y10},  {Y10, GRAY},  {v210, UYVY}, {RGB3, R48P}, {P016, NV12},
+      {R555, R30P}, {Y32F, YV12}, {Y32F, W410}, {W410, Y32F}, {Y32F, BGRA}, {BGRA, Y32F}};
   for (const auto& [from, to] : packed) {
     rows.push_back(Pair(from, to, "full to limited", kLimitedDestination));
     rows.push_back(Pair(from, to, "limited to full", kLimitedSource));
