@@ -63,7 +63,8 @@ typedef enum KRVFormat {
   Y410 = 2,  /* 32-bit word A:2 V:10 Y:10 U:10 */
   Y416 = 3,  /* 16-bit words U, Y, V, A */
   Y32F = 53, /* floats V, U, Y, A; Y from 0 to 1, U and V from -0.5 to 0.5; every code within its levels, written
-                and read back, comes back unchanged at any depth and in either range (see the guide) */
+                and read back, comes back unchanged at any depth and in either range; into a frame of the other
+                range it is read as 16-bit codes, as W416 of its own range is (see the guide) */
 
   /* Packed YUV 4:2:2, by pixel pair. */
   UYVY = 4,  /* bytes U, Y0, V, Y1; "UyVy" declares limited range */
@@ -140,9 +141,9 @@ typedef enum KRVFormat {
   BGRA = 43,  /* bytes B, G, R, A; "R32C" declares limited range */
   ARGB = 44,  /* bytes A, R, G, B; "argb" declares limited range */
   RGBA = 67,  /* bytes R, G, B, and a fourth that is read only to be kept where RGBA is copied into RGBA; it is written
-                 255 where the last step is the matrix from 8-bit YUV, GRAY or Y32F (also from packed 8-bit RGB,
-                 B32F and XYZ8 under an overlay, brightness or sharpening, which take them through 8-bit YUV), and 0
-                 on every other route */
+                 255 where the last step is the matrix from 8-bit YUV, GRAY or Y32F of the same range (also from
+                 packed 8-bit RGB, B32F and XYZ8 under an overlay, brightness or sharpening, which take them through
+                 8-bit YUV), and 0 on every other route */
   BGR4 = 49,  /* bytes B, G, R, padding */
   RGB3 = 47,  /* bytes R, G, B */
   BGR3 = 48,  /* bytes B, G, R; "R24C" declares limited range */

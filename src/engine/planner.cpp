@@ -89,8 +89,14 @@ class Planner {
     Add(StageKind::Convert, inputPlanes, outputPlanes);
   }
 
+  // Y32F is read at the depth of the other side, but at 16 bits where the range changes: Y32F was written from 16 bits,
+  // so the change of range then takes its step from the codes that were written, and rounds once, as on the way in.
+  int32_t FloatReadDepth() const {
+    return fullRange_ == IsFullRange(request_.destination) ? destination_.bits[0] : kMaxDepth;
+  }
+
   void ConvertToWorkingFormat(Family wanted) {
-    const Format format = ChooseWorkingFormat(table_, image_, wanted, destination_.bits[0]);
+    const Format format = ChooseWorkingFormat(table_, image_, wanted, FloatReadDepth());
     unsupported_ |= format == kNoFormat;
     if (format == kNoFormat) return;
     FormatDescription working = DescriptionOf(format);

@@ -111,8 +111,9 @@ TEST(Levels, WideningLimitedRangeLosesNothing) {
   }
 }
 
-// Y32F is written from 16 bits and read at the depth of the other side, and a host may keep frames in it between steps.
-TEST(Levels, EveryCodeWithinItsLevelsSurvivesY32F) {
+// Y32F is written from 16 bits and read at the depth of the other side, or at 16 bits where the range changes, and a
+// host may keep frames in it between steps, in either range.
+TEST(Levels, EveryCodeWithinItsLevelsSurvivesY32FOfEitherRange) {
   const Context context;
   for (const KRVFormat format : {YV24, W409, W410, W411, W412, W413, W414, W415, W416}) {
     for (const bool limited : {true, false}) {
@@ -123,18 +124,57 @@ TEST(Levels, EveryCodeWithinItsLevelsSurvivesY32F) {
       const double lumaWhite = limited ? 235 * unit : top;
       const double chromaWhite = limited ? 240 * unit : top;
       const auto codes = static_cast<uint32_t>(chromaWhite - black + 1);
-      Frame codesFrame(format, codes, 2), floats(Y32F, codes, 2), back(format, codes, 2);
+      Frame codesFrame(format, codes, 2), back(format, codes, 2);
       codesFrame.Limited(limited).Paint([&](int c, uint32_t x, uint32_t) {
         if (c == 0) return std::min(black + x, lumaWhite);
         return c == 1 ? black + x : chromaWhite - x;
       });
-      floats.Limited(limited);
       back.Limited(limited);
+      for (const bool floatsLimited : {true, false}) {
+        // Across ranges the codes pass the level maps at 16 bits, as through W416 of Y32F's range, and come back but
+        // where those maps are not each other's inverse: at 16 bits, where full range has more codes than limited
+        // range, and in full-range 14-bit chroma.
+        const bool levelMapsLose = limited != floatsLimited && (depth == 16 || (depth == 14 && !limited));
+        Frame floats(Y32F, codes, 2), words(W416, codes, 2), expected(format, codes, 2);
+        floats.Limited(floatsLimited);
+        words.Limited(floatsLimited);
+        expected.Limited(limited);
+        if (levelMapsLose) {
+          ASSERT_EQ(context.Transform(words, codesFrame), KRV_OK);
+          ASSERT_EQ(context.Transform(expected, words), KRV_OK);
+          ASSERT_NE(expected.Bytes(), codesFrame.Bytes());
+        }
+        for (const TransformOptions& options : EveryWay()) {
+          ASSERT_EQ(context.Transform(floats, codesFrame, options), KRV_OK);
+          ASSERT_EQ(context.Transform(back, floats, options), KRV_OK);
+          EXPECT_EQ(back.Bytes(), (levelMapsLose ? expected : codesFrame).Bytes())
+              << back.Model().Name() << (limited ? " limited" : " full") << " through "
+              << (floatsLimited ? "limited" : "full") << " Y32F with flags " << options.flags;
+        }
+      }
+    }
+  }
+}
+
+// Where the range changes, Y32F is read as the W416 of its own range would be, into any destination.
+TEST(Levels, Y32FOfTheOtherRangeReadsAsSixteenBitCodes) {
+  const Context context;
+  for (const bool floatsLimited : {true, false}) {
+    Frame floats(Y32F, kWidth, kHeight), words(W416, kWidth, kHeight);
+    floats.Limited(floatsLimited).PaintNoise(7);
+    words.Limited(floatsLimited);
+    for (const KRVFormat to : {YV24, W410, W415, YV12, NV12, UYVY, v210, GRAY, AYUV, BGRA, RGB3, R24P, R30P, B32F, PXY8,
+                               XYZ8, PXY12, XYZ12}) {
+      Frame direct(to, kWidth, kHeight), throughWords(to, kWidth, kHeight);
+      direct.Limited(!floatsLimited);
+      throughWords.Limited(!floatsLimited);
       for (const TransformOptions& options : EveryWay()) {
-        ASSERT_EQ(context.Transform(floats, codesFrame, options), KRV_OK);
-        ASSERT_EQ(context.Transform(back, floats, options), KRV_OK);
-        EXPECT_EQ(back.Bytes(), codesFrame.Bytes())
-            << back.Model().Name() << (limited ? " limited" : " full") << " with flags " << options.flags;
+        ASSERT_EQ(context.Transform(words, floats, options), KRV_OK);
+        ASSERT_EQ(context.Transform(throughWords, words, options), KRV_OK);
+        ASSERT_EQ(context.Transform(direct, floats, options), KRV_OK);
+        EXPECT_EQ(direct.Bytes(), throughWords.Bytes())
+            << (floatsLimited ? "limited" : "full") << " Y32F to " << direct.Model().Name() << " with flags "
+            << options.flags << " on " << options.threads << " threads";
       }
     }
   }
