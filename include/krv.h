@@ -366,11 +366,11 @@ typedef struct TransformOptions {
   int32_t threads;
   int32_t sharpen;      /* -100 (soften) to 100, clamped; 0 none */
   uint32_t xyzRgbCurve; /* the RGB curve when converting to or from X'Y'Z': 0 sRGB, else a power of 2.2 */
-  /* 0: RGB white has 48 cd/m2 in X'Y'Z'; 1 is refused in every conversion; 2 or any other: whiteLuminance */
+  /* 0: RGB white has 48 cd/m2 in X'Y'Z'; 1 is refused in every conversion; 2 or any other: whiteLuminance, above 0 */
   uint32_t whiteLuminanceMode;
   /* cd/m2 given to RGB white: raising it brightens X'Y'Z' written from RGB, which saturates sooner (R36P white into
    * PXY12 has Z 4095 from 48.09 and all three from 55.09, in either lane), and darkens RGB written from X'Y'Z'. Refused
-   * when negative or not finite under a mode but 0, between X'Y'Z' and another family. */
+   * when 0 (as left zeroed), -0, negative or not finite under a mode but 0, between X'Y'Z' and another family. */
   float whiteLuminance;
   /* Destination pixels to paint black. The picture fills the rectangle inside, which must start and end on a chroma
    * sample and a pixel group. v210 counts in the 128-byte blocks of 48 pixels that its rows customarily take: the
@@ -435,8 +435,8 @@ KRV_API int32_t KRV_InitFrameBuffer(FrameDescriptor* descriptor, uint8_t* base, 
  *   - the destination's border is painted at the same point, so a call that then fails leaves it painted, and the rest
  *     of the destination unchanged.
  * A call that fails with status 1 or 3 has passed the checks, and so has one that fails with status 2 for its
- * whiteLuminance or for colour values that leave a matrix too near singular (see customPrimaries and kr); any other
- * status 2 comes from the checks.
+ * whiteLuminance (not above 0, or not finite) or for colour values that leave a matrix too near singular (see
+ * customPrimaries and kr); any other status 2 comes from the checks.
  */
 KRV_API int32_t KRV_Transform(KRVContext* context, FrameDescriptor* destination, FrameDescriptor* source,
                               TransformOptions* options);

@@ -21,8 +21,9 @@ constexpr float kCinemaWhiteLuminance = 48.0F;
 
 std::optional<float> WhiteLuminanceOf(const ConversionRequest& request) {
   if (request.whiteLuminanceMode == 0) return kCinemaWhiteLuminance;
-  if (!std::isfinite(request.whiteLuminance) || request.whiteLuminance < 0) return std::nullopt;
-  return std::abs(request.whiteLuminance);  // -0 would match the recipe of 0, and yet give another table
+  // No light at all would make every frame black: a zeroed default is refused, and not taken as a dark white.
+  if (!std::isfinite(request.whiteLuminance) || !(request.whiteLuminance > 0)) return std::nullopt;
+  return request.whiteLuminance;
 }
 
 RgbCurve CurveOf(const ConversionRequest& request) {

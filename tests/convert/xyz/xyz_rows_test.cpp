@@ -134,21 +134,20 @@ TEST(XyzRows, FloatYuvSaturatesOnTheFixedLane) {
   }
 }
 
-TEST(XyzRows, WhiteLuminanceMustBeFiniteAndNotNegative) {
+TEST(XyzRows, WhiteLuminanceMustBeFiniteAndAboveZero) {
   for (Conversion conversion : {Conversion{Format::R24P, Format::PXY8},
                                 {Format::PXY8, Format::R24P},
                                 {Format::YV24, Format::PXY8},
                                 {Format::PXY8, Format::YV24}}) {
-    for (const float luminance : {-1.0F, kInfinity, kNan}) {
+    for (const float luminance : {-1.0F, 0.0F, -0.0F, kInfinity, kNan}) {
       conversion.luminance = luminance;
       OwnedNode node;
       EXPECT_EQ(conversion.SetUp(node), Status::InvalidArgument);
     }
   }
-  // From X'Y'Z', a luminance of zero fills the table with infinities and a NaN.
+  // The least light taken still gives every colour its own: from X'Y'Z' it brightens all but black to white.
   ExpectAnswers({Lane::Float},
-                {{{.from = Format::R24P, .to = Format::PXY8, .luminance = 0}, {255, 255, 255}, {0, 0, 0}},
-                 {{.from = Format::PXY8, .to = Format::R24P, .luminance = 0}, {0, 9, 200}, {0, 0, 0}},
+                {{{.from = Format::R24P, .to = Format::PXY8, .luminance = 0x1p-149F}, {255, 255, 255}, {0, 0, 0}},
                  {{.from = Format::PXY8, .to = Format::R24P, .luminance = 1e-20F}, {0, 255, 0}, {0, 255, 0}}});
 }
 
@@ -179,8 +178,7 @@ TEST(TransferTables, EarlierRequestsLeaveNoTrace) {
                                  {.from = Format::PXY10, .to = Format::R30P, .fullRange = false},
                                  {.from = Format::PXY10, .to = Format::R30P, .curve = 1},
                                  {.from = Format::PXY10, .to = Format::R30P, .luminance = 30},
-                                 {.from = Format::PXY10, .to = Format::R30P, .luminance = 0.0F},
-                                 {.from = Format::PXY10, .to = Format::R30P, .luminance = -0.0F},
+                                 {.from = Format::PXY10, .to = Format::R30P, .luminance = 1e-20F},
                                  {Format::PXY10, Format::W410}};
   OwnedTables used;
   for (Conversion request : requests) {
