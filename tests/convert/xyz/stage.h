@@ -61,7 +61,9 @@ struct Conversion {
 
   Triple Of(const Triple& colour, KernelLevel level = KernelLevel::Scalar) const {
     OwnedNode node;
-    EXPECT_EQ(SetUp(node), Status::Ok);
+    const Status status = SetUp(node);
+    EXPECT_EQ(status, Status::Ok);
+    if (status != Status::Ok) return {};  // a refused set-up leaves no rows to run
     return Through(node, colour, level);
   }
 };
