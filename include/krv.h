@@ -333,7 +333,9 @@ enum KRVOverlayMode {
 /* An 8-bit bitmap drawn onto the source picture's luma before it is resized; one node of a list. Under every value but
  * 0, in either mode, the picture's chroma becomes neutral, so the covered area turns grey. Where chroma is subsampled,
  * it follows the bitmap in groups of the subsampling counted from the bitmap's corner: a group's first value decides
- * for the chroma sample beneath it, and a group cut short by the bitmap's edge changes no chroma. */
+ * for the chroma sample beneath it, and a group cut short by the bitmap's edge changes no chroma. The call moves x and
+ * y so that the bitmap lies within the source's width and height without the extra columns, though x counts from the
+ * first column of extraLeft: the last extraLeft + extraRight columns of the widened picture take no bitmap. */
 typedef struct OverlayBitmap {
   struct OverlayBitmap* next; /* or null */
   uint32_t mode;              /* a KRVOverlayMode */
@@ -341,7 +343,7 @@ typedef struct OverlayBitmap {
   const uint8_t* pixels; /* `height` rows of `width` bytes, without padding */
   int32_t x;             /* left column in the source picture, counted from its first column of extraLeft */
   int32_t y;             /* top row in the source picture */
-  uint32_t width;        /* at most the source's width */
+  uint32_t width;        /* at most the source's width, without its extra columns */
   uint32_t height;       /* at most the source's height */
 } OverlayBitmap;
 
@@ -429,7 +431,8 @@ KRV_API int32_t KRV_InitFrameBuffer(FrameDescriptor* descriptor, uint8_t* base, 
  * The call writes back into the host's records, some of it even when it then fails:
  *   - options->flags gains the "no" bit of every level that the processor lacks, and KRV_reservedOptionFlag;
  *   - both descriptors receive the kr, kb and customPrimaries that their ids stand for; an invalid transfer becomes 0;
- *   - x and y of each overlay are moved so that the bitmap lies within the source's width and height;
+ *   - x and y of each overlay are moved so that the bitmap lies within the source's width and height, as they are
+ *     before the extra columns are added;
  *   - once the request has passed its checks, the source's width and planes grow to include extraLeft and extraRight,
  *     also when the call then fails. Restore them before the next call.
  *   - the destination's border is painted at the same point, so a call that then fails leaves it painted, and the rest
