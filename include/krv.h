@@ -79,7 +79,7 @@ typedef enum KRVFormat {
 
   /* Packed YUV 4:1:1 and 2:1:1; the width is a multiple of 4. */
   Y41P = 11, /* 12 bytes for every started 8 pixels: U0, Y0, V0, Y1, U4, Y2, V4, Y3, Y4, Y5, Y6, Y7; also "Y411" */
-  CLJR = 12, /* 4 pixels in a 32-bit word Y3:5 Y2:5 Y1:5 Y0:5 U:6 V:6 */
+  CLJR = 12, /* 4 pixels in a 32-bit word Y3:5 Y2:5 Y1:5 Y0:5 U:6 V:6; converts as 8 bits, as R555 does */
   Y211 = 13, /* 4 pixels in the bytes Y0, U, Y1, V: luma has half the width */
 
   /* Planar YUV with the planes Y, V, U. The FourCCs marked (UV) name the same format with the planes Y, U, V. */
@@ -147,8 +147,8 @@ typedef enum KRVFormat {
   BGR4 = 49,  /* bytes B, G, R, padding */
   RGB3 = 47,  /* bytes R, G, B */
   BGR3 = 48,  /* bytes B, G, R; "R24C" declares limited range */
-  R555 = 45,  /* 16-bit word 0:1 R:5 G:5 B:5 */
-  R565 = 46,  /* 16-bit word R:5 G:6 B:5 */
+  R555 = 45,  /* 16-bit word 0:1 R:5 G:5 B:5; converts as 8 bits, each field shifted up (31 is 248) */
+  R565 = 46,  /* 16-bit word R:5 G:6 B:5; converts as 8 bits, as R555 does */
   AR10 = 65,  /* 32-bit word B:10 G:10 R:10 A:2 */
   AB10 = 66,  /* 32-bit word R:10 G:10 B:10 A:2 */
   DPX10 = 70, /* 'D', 'P', 'X', 10: big-endian 32-bit word B:10 G:10 R:10 0:2 */
