@@ -52,9 +52,10 @@ enum KRVStatus {
  * Padding, the bytes and bits that hold no sample (BGR4's fourth byte, the fields marked 0, Y210's low 6 bits, and the
  * unused pixels of the last group of a v210 or Y41P row), never changes a sample. It is read only where a frame is
  * copied into its own format with nothing changed but the order of rows, a border or the extra columns, and is then
- * copied. Everywhere else it is written 0, in a border too, except BGR4's fourth byte, which holds the black level,
- * and the unused pixels of a v210 or Y41P row's last group where the border covers it, in the rows of a top or bottom
- * border and in every row beside a right border: there they hold black (in v210 Y 0 or 64, U and V 512).
+ * copied. Everywhere else it is written 0, in a border too, except BGR4's fourth byte in a border, which holds the
+ * black level (16 in limited range), and the unused pixels of a v210 or Y41P row's last group where the border covers
+ * it, in the rows of a top or bottom border and in every row beside a right border: there they hold black (in v210 Y 0
+ * or 64, U and V 512).
  */
 typedef enum KRVFormat {
   /* Packed YUV 4:4:4. */
