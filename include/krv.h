@@ -425,11 +425,11 @@ KRV_API int32_t KRV_InitFrameBuffer(FrameDescriptor* descriptor, uint8_t* base, 
 /* Converts one frame and returns a KRVStatus. The destination comes first; the frames must not overlap.
  *
  * Only the bytes of the source's rows are read and only the bytes of the destination's rows are written. The picture
- * does not depend on threads, alignment, strides or earlier calls. A call that repeats the last one with other plane
- * addresses of the same 16-byte alignment allocates nothing, unless it has a border or a flip. A destination whose
- * planes and strides are multiples of 32, or of 16 in a step without AVX2 kernels, is written past the cache, and on
- * some machines twice as slowly or more if its planes all lie at one offset within a 4 KiB page: give them offsets
- * some cache lines apart.
+ * does not depend on threads, alignment, strides or earlier calls, so long as the threads of a host's pool round to
+ * nearest (see krv_thread_pool.h). A call that repeats the last one with other plane addresses of the same 16-byte
+ * alignment allocates nothing, unless it has a border or a flip. A destination whose planes and strides are multiples
+ * of 32, or of 16 in a step without AVX2 kernels, is written past the cache, and on some machines twice as slowly or
+ * more if its planes all lie at one offset within a 4 KiB page: give them offsets some cache lines apart.
  *
  * The call writes back into the host's records, some of it even when it then fails:
  *   - options->flags gains the "no" bit of every level that the processor lacks, and KRV_reservedOptionFlag;
