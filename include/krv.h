@@ -354,7 +354,9 @@ typedef struct OverlayBitmap {
 typedef struct TransformOptions {
   uint16_t flags; /* KRVOptionFlags */
   uint16_t reserved0;
-  uint32_t window; /* a KRVWindow, for chroma resampling and verticalFilterMode but 1; resizing always uses Lanczos-3 */
+  /* A KRVWindow, for chroma resampling and verticalFilterMode but 1. Resizing always takes Lanczos-3 on 8 taps: a
+   * reduction stretches it by each pass's ratio and cuts it to them, and moves the picture a little (see the guide). */
+  uint32_t window;
   /* 0 none; 1 blur vertically; 2 keep the even field; 3 keep the odd field; any other: as 1, but with `window`, which
    * blurs with the Gauss and quadratic windows and sharpens with the others, the default among them: rows alternating
    * 100 and 200 become 81 and 219 under Catmull-Rom. */
@@ -384,7 +386,9 @@ typedef struct TransformOptions {
   uint32_t borderTop;
   uint32_t borderRight;
   uint32_t borderBottom;
-  uint32_t downscaleLevel; /* 0 (a pass for each halving, best) to 10 (one pass, fastest) */
+  /* 0 to 10: a reduction whose ratio, rounded up to a power of 2, is 2^h takes h - level x (h - 1) / 10 passes, rounded
+   * to the nearest with ties toward fewer: one for each halving at 0, best, and one at 10, fastest. */
+  uint32_t downscaleLevel;
   uint8_t reserved2[2012];
   void* threadPool;        /* an IThreadPool (krv_thread_pool.h), or null for the library's own */
   OverlayBitmap* overlays; /* or null */
