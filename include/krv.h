@@ -357,9 +357,12 @@ typedef struct TransformOptions {
   /* A KRVWindow, for chroma resampling and verticalFilterMode but 1. Resizing always takes Lanczos-3 on 8 taps: a
    * reduction stretches it by each pass's ratio and cuts it to them, and moves the picture a little (see the guide). */
   uint32_t window;
-  /* 0 none; 1 blur vertically; 2 keep the even field; 3 keep the odd field; any other: as 1, but with `window`, which
-   * blurs with the Gauss and quadratic windows and sharpens with the others, the default among them: rows alternating
-   * 100 and 200 become 81 and 219 under Catmull-Rom. */
+  /* 0 none; 1 blur vertically, each row from three; 2 and 3 rebuild the picture from the even or the odd field, each
+   * row from four of the field's rows, which keeps none of them and moves the picture up by about half a row or more;
+   * any other: as 1, but with `window`, which blurs with the Gauss and quadratic windows and sharpens with the others,
+   * the default among them: 8-bit rows alternating 100 and 200 become 81 and 219 under Catmull-Rom (82.6 and 217.4 at
+   * 16 bits, whose taps are finer). The source's KRV_progressive has no effect on it, and under any mode but 0 none on
+   * chroma resampling and resizing either: they treat an interlaced source as progressive. */
   uint32_t verticalFilterMode;
   /* Brightness, sharpening and overlays give KRV_UNSUPPORTED where the source, whatever the destination, is planar RGB,
    * AR10, AB10, b64a, Format71, or X'Y'Z' other than XYZ8. */
