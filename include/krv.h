@@ -366,7 +366,9 @@ typedef struct TransformOptions {
   uint32_t verticalFilterMode;
   /* Brightness, sharpening and overlays give KRV_UNSUPPORTED where the source, whatever the destination, is planar RGB,
    * AR10, AB10, b64a, Format71, or X'Y'Z' other than XYZ8. */
-  int32_t brightness;            /* -100 to 100, clamped; 0 none */
+  /* -100 to 100, clamped; 0 none: brightness x (2^(n-1) - 1) / 100 codes, truncated toward 0, are added to n-bit luma
+   * (125 at 99 at 8 bits) */
+  int32_t brightness;
   uint32_t upsampleUnevenChroma; /* not 0: 4:2:2, 4:1:1 and the like pass through 4:4:4 */
   uint32_t reserved1;
   uint32_t flip; /* not 0: the picture is written upside down */
@@ -374,7 +376,11 @@ typedef struct TransformOptions {
    * calling KRV_Create may run on (its affinity mask). Never more than a quarter of the destination's rows, and in a
    * vertical enlargement a quarter of the source's rows less one: 8 rows enlarged to 24 run on one thread. */
   int32_t threads;
-  int32_t sharpen;      /* -100 (soften) to 100, clamped; 0 none */
+  /* -100 (soften) to 100, clamped; 0 none. Each luma sample gains k/32 of its distance above the mean of its eight
+   * neighbours, rounded down: k is 0.96 x sharpen rounded to the nearest above 0 (3 times the distance at 100), and
+   * 0.32 x sharpen + 0.5 rounded toward 0 below 0, so -1 to -4 do nothing and -100 moves a sample 31/32 of the way to
+   * the mean, which reverses fine detail. */
+  int32_t sharpen;
   uint32_t xyzRgbCurve; /* the RGB curve when converting to or from X'Y'Z': 0 sRGB, else a power of 2.2 */
   /* 0: RGB white has 48 cd/m2 in X'Y'Z'; 1 is refused in every conversion; 2 or any other: whiteLuminance, above 0 */
   uint32_t whiteLuminanceMode;
