@@ -306,11 +306,15 @@ typedef struct FrameDescriptor {
   float customPrimaries[8];
   uint32_t transfer; /* an id, 0 to 9; 6 and values above 9 mean 0; only compared with the other side's; default 0 */
   uint32_t matrix;   /* a MatrixId; default BT.709 */
-  /* Luma weights of red and blue, each 0 to 1; read with KRV_MATRIX_CUSTOM. Where a matrix inverts them, from a YUV
-   * source into another family and on both sides of the colour matrix between YUV frames, they must leave green a
-   * weight |1 - kr - kb| above 2^-16 x max(kr, kb)^5, give or take 3% for rounding, or the call gives status 2: above
-   * 4.8e-7 beside 0.5 and 0.5, and above 1.5e-5 beside 0 and 1. Into YUV from RGB or X'Y'Z' even kr + kb = 1 is
-   * taken. */
+  /* Luma weights of red and blue, each 0 to 1; read with KRV_MATRIX_CUSTOM. Each colour's chroma is its difference
+   * from luma times 0.5 / max(w, 1 - w), w being its weight: the usual 0.5 / (1 - w) up to 0.5, but 0.5 / w above it,
+   * so that this chroma spans only (1 - w) / w of its range, both ways, and lies off the usual equations: with kr 0.2
+   * and kb 0.55, R24P yellow 255 255 0 gives U 23 (24 in the float lane) where they give 0.5, and with kb 0.9 U lies
+   * up to 113.5 8-bit codes off; YUV made by them is read as RGB with that colour difference stretched by w / (1 - w).
+   * Where a matrix inverts them, from a YUV source into another family and on both sides of the colour matrix between
+   * YUV frames, they must leave green a weight |1 - kr - kb| above 2^-16 x max(kr, kb)^5, give or take 3% for
+   * rounding, or the call gives status 2: above 4.8e-7 beside 0.5 and 0.5, and above 1.5e-5 beside 0 and 1. Into YUV
+   * from RGB or X'Y'Z' even kr + kb = 1 is taken. */
   float kr;
   float kb;
   /* Sample offsets, read only under KRV_customSiting: entry 0 by the steps that filter a plane vertically, entry 1 by
