@@ -190,7 +190,12 @@ typedef enum KRVFormat {
 } KRVFormat;
 
 /* Values of FrameDescriptor.primaries. Any other value stands for BT.709's chromaticities, but remains an id of its
- * own: beside a frame with another id it sends the picture through the colour matrix at 4:4:4. */
+ * own: beside a frame with another id it sends the picture through the colour matrix at 4:4:4. A change of primaries
+ * works on the stored codes, and each route treats white in its own way: between RGB frames white and grey stay as
+ * they are, give or take a code in the fixed-point lane, whatever the white points; between YUV frames the colour
+ * follows the primaries and white points unadapted, so that a grey of one white is no grey of the other; from YUV into
+ * RGB neutral chroma stays neutral; and from RGB into YUV the change is folded into the luma weights alone, which
+ * keeps grey grey only where the white points agree (see the guide). */
 enum PrimariesId {
   KRV_PRIMARIES_BT709 = 0,
   KRV_PRIMARIES_BT470M = 1, /* with illuminant C */
