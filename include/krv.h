@@ -426,7 +426,8 @@ static_assert(offsetof(TransformOptions, borderLeft) == 48 && offsetof(Transform
 typedef struct KRVContext KRVContext;
 
 /* Given "malloc" or "free", returns the host's function of that kind, or null. Unless it gives both, the library uses
- * the system's two. */
+ * the system's two. Their blocks may have any alignment: the library aligns within them what it needs, and writes
+ * only inside them. */
 typedef void* (*KRVLookupFunction)(const char* name);
 
 /* Returns a new context, or null when memory is short. `lookup` may be null. */

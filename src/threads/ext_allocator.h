@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -9,7 +10,8 @@
 
 namespace krv {
 
-// Base of the pool's classes. An object that is deleted must live in a block from its own allocator.
+// Base of the pool's classes. An object that is deleted must live in a block that AlignedAlloc took from its own
+// allocator, as the host's blocks may have any alignment.
 class CExtAllacator {
  public:
   explicit CExtAllacator(const Allocator& callbacks)
@@ -22,7 +24,7 @@ class CExtAllacator {
     const ReleaseFunction release = object->callbacks_.release;
     void* const block = dynamic_cast<void*>(object);
     object->~CExtAllacator();
-    release(block);
+    AlignedFree(release, block);
   }
 
   const Allocator& Callbacks() const { return callbacks_; }
@@ -40,11 +42,12 @@ struct StlAllocatorT {
   StlAllocatorT(const StlAllocatorT<Other>& other) : callbacks(other.callbacks) {}
 
   T* allocate(size_t count) {
-    void* block = callbacks.allocate(count * sizeof(T[1]));
+    if (count > SIZE_MAX / sizeof(T[1])) throw std::bad_alloc();
+    void* block = AlignedAlloc(callbacks.allocate, count * sizeof(T[1]), alignof(T));
     if (block == nullptr) throw std::bad_alloc();
     return static_cast<T*>(block);
   }
-  void deallocate(T* block, size_t /*count*/) { callbacks.release(block); }
+  void deallocate(T* block, size_t /*count*/) { AlignedFree(callbacks.release, block); }
   bool operator==(const StlAllocatorT& other) const { return callbacks.release == other.callbacks.release; }
 
   Allocator callbacks;

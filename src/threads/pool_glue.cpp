@@ -13,12 +13,12 @@ constexpr uint32_t kArrayAlignment = 16;
 }  // namespace
 
 IThreadPool* CreateWorkerPool(const Allocator& allocator, int32_t workers, int32_t defaultThreadCount) {
-  void* block = allocator.allocate(sizeof(SharedThreadPool));
+  void* block = AlignedAlloc(allocator.allocate, sizeof(SharedThreadPool), alignof(SharedThreadPool));
   if (block == nullptr) return nullptr;
   try {
     return ::new (block) SharedThreadPool(allocator, /*preferKeys=*/true, workers, defaultThreadCount);
   } catch (const std::bad_alloc&) {
-    allocator.release(block);
+    AlignedFree(allocator.release, block);
     return nullptr;
   }
 }

@@ -233,17 +233,22 @@ const Demanding kDemanding[] = {
     {"XyzToRgb", XYZ12, R36P, 32, 16, [](TransformOptions&, FrameDescriptor&) {}},
 };
 
-class EachAllocation : public testing::TestWithParam<Demanding> {};
+// Each request with the system's allocator gives the picture that every other allocator must give.
+class EachAllocation : public testing::TestWithParam<Demanding> {
+ protected:
+  void SetUp() override {
+    source.PaintNoise(3);
+    GetParam().ask(options, destination.descriptor);
+    ASSERT_EQ(Context().Transform(destination, source, options), KRV_OK);
+    expected = destination.Bytes();
+  }
+
+  Frame source{GetParam().source, 32, 16}, destination{GetParam().destination, GetParam().width, GetParam().height};
+  TransformOptions options = Context::SingleThreaded();
+  std::vector<uint8_t> expected;
+};
 
 TEST_P(EachAllocation, CanFailWithoutHarm) {
-  const Demanding& request = GetParam();
-  Frame source(request.source, 32, 16), destination(request.destination, request.width, request.height);
-  source.PaintNoise(3);
-  TransformOptions options = Context::SingleThreaded();
-  request.ask(options, destination.descriptor);
-  ASSERT_EQ(Context().Transform(destination, source, options), KRV_OK);
-  const std::vector<uint8_t> expected = destination.Bytes();
-
   const int threadsBefore = ThreadCount();
   std::vector<int> freedByTheNextCall;
   for (int failAt = 0;; ++failAt) {
@@ -265,6 +270,24 @@ TEST_P(EachAllocation, CanFailWithoutHarm) {
   // A failed call frees the pipeline that it was building, wherever it stopped: what it keeps, the per-thread records,
   // an own pool and the transfer tables made so far, all serve the next call, which has nothing left to free.
   EXPECT_THAT(freedByTheNextCall, Each(0));
+}
+
+// A host's blocks may have any alignment: the library aligns within them what it needs, its pool's records too (the
+// threaded requests build one), and writes nowhere else. Under the undefined-behaviour sanitizer a record placed
+// unaligned shows as well.
+TEST_P(EachAllocation, StaysInsideBlocksOfAnyAlignment) {
+  for (size_t offset = 1; offset < GuardedHeap::kLine; ++offset) {
+    SCOPED_TRACE(offset);
+    const GuardedHeap heap(offset);
+    {
+      const Context context(GuardedHeap::Lookup);
+      ASSERT_NE(context.get(), nullptr);
+      ASSERT_EQ(context.Transform(destination.FillWithNoise(4), source, options), KRV_OK);
+      EXPECT_EQ(destination.Bytes(), expected);
+      EXPECT_EQ(heap.SpoiledBlocks(), 0) << "after the call";
+    }
+    EXPECT_EQ(heap.SpoiledBlocks(), 0) << "after the context";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Memory, EachAllocation, testing::ValuesIn(kDemanding),

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -27,6 +29,38 @@ class CountingHeap {
   int failAt = kNever;  // the allocation with this number fails
   int liveBlocks = 0;
   size_t liveBytes = 0;
+};
+
+// Gives blocks that start `offset` bytes past a 32-byte line, with guards of known bytes before and behind each, and
+// counts the blocks whose guards have changed. Its blocks come filled with junk; only one heap exists at a time.
+class GuardedHeap {
+ public:
+  static constexpr size_t kLine = 32;
+  static constexpr size_t kGuard = 64;
+
+  explicit GuardedHeap(size_t offset);
+  GuardedHeap(const GuardedHeap&) = delete;
+  ~GuardedHeap();
+
+  static void* Lookup(const char* name);
+
+  // Among the blocks held now and those given back so far.
+  int SpoiledBlocks() const;
+
+ private:
+  struct Block {
+    uint8_t* memory;  // from the system, aligned to a line
+    size_t size;
+  };
+
+  static void* Allocate(size_t size);
+  static void Release(void* block);
+  bool GuardsIntact(const uint8_t* block, const Block& record) const;
+
+  size_t offset_;
+  mutable std::mutex mutex_;
+  std::map<const void*, Block> live_;
+  int spoiledReleased_ = 0;
 };
 
 // Runs each task on a thread of its own, or inside Submit.
