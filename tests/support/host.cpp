@@ -18,9 +18,17 @@ GuardedHeap* currentGuardedHeap = nullptr;
 // Varies along a guard, so that a write of any one value shows.
 uint8_t GuardByte(size_t index) { return static_cast<uint8_t>(0x5A + 7 * index); }
 
+// A heap's "malloc" and "free", as a host's lookup function gives them.
+void* LookupOf(const char* name, void* (*allocate)(size_t), void (*release)(void*)) {
+  if (std::string_view(name) == "malloc") return reinterpret_cast<void*>(allocate);
+  return std::string_view(name) == "free" ? reinterpret_cast<void*>(release) : nullptr;
+}
+
 void* Allocate(size_t size) {
   if (currentHeap->allocations++ == currentHeap->failAt) return nullptr;
-  void* block = std::memset(std::malloc(size), 0xCD, size);
+  void* block = std::malloc(size);
+  if (block == nullptr) return nullptr;
+  std::memset(block, 0xCD, size);
   ++currentHeap->liveBlocks;
   currentHeap->liveBytes += malloc_usable_size(block);
   return block;
@@ -43,10 +51,7 @@ CountingHeap::~CountingHeap() {
 
 Allocator CountingHeap::Callbacks() { return {Allocate, Release}; }
 
-void* CountingHeap::Lookup(const char* name) {
-  if (std::string_view(name) == "malloc") return reinterpret_cast<void*>(Allocate);
-  return std::string_view(name) == "free" ? reinterpret_cast<void*>(Release) : nullptr;
-}
+void* CountingHeap::Lookup(const char* name) { return LookupOf(name, Allocate, Release); }
 
 GuardedHeap::GuardedHeap(size_t offset) : offset_(offset % kLine) { currentGuardedHeap = this; }
 
@@ -56,10 +61,7 @@ GuardedHeap::~GuardedHeap() {
   currentGuardedHeap = nullptr;
 }
 
-void* GuardedHeap::Lookup(const char* name) {
-  if (std::string_view(name) == "malloc") return reinterpret_cast<void*>(Allocate);
-  return std::string_view(name) == "free" ? reinterpret_cast<void*>(Release) : nullptr;
-}
+void* GuardedHeap::Lookup(const char* name) { return LookupOf(name, Allocate, Release); }
 
 int GuardedHeap::SpoiledBlocks() const {
   const std::scoped_lock lock(mutex_);
