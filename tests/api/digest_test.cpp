@@ -289,6 +289,15 @@ void AddEditing(std::vector<Row>& rows) {
   }
   rows.push_back(Resized(
       Pair(YV12, YV12, "blend then resize", [](Call& c) { c.Overlay(KRV_OVERLAY_BLEND, 7, 1, 9, 7); }), {}, {96, 24}));
+  // Each field of an interlaced picture is drawn on as a picture of its own, its chroma too.
+  for (const auto& [from, to] : {std::pair(YV12, YV12), std::pair(W016, P016), std::pair(Fmt410P, YV24),
+                                 std::pair(YVU9, YVU9), std::pair(UYVY, YV12), std::pair(BGRA, YV12)}) {
+    rows.push_back(Pair(from, to, "blend on fields", [](Call& c) {
+      c.source.flags &= ~KRV_progressive;
+      c.Overlay(KRV_OVERLAY_BLEND, 5, 3, 16, 9);
+      c.Overlay(KRV_OVERLAY_COPY, 20, 6, 12, 4);
+    }));
+  }
 }
 
 // Chroma resampling with every window, and the vertical filter's modes.
@@ -419,6 +428,27 @@ void AddGeometry(std::vector<Row>& rows) {
     rows.push_back(Resized(Pair(from, to, "swapped pairs 48x24", swap), {}, {48, 24}));
   }
   rows.push_back(Resized(Pair(GRAY, GRAY, "swapped pairs odd height", swap), {64, 15}, {64, 15}));
+  // Interlaced chroma moves with its field only by whole pairs of chroma rows; anything else is refused.
+  struct FieldMove {
+    KRVFormat from, to;
+    uint32_t span;  // luma rows of two chroma rows of the destination
+  };
+  for (const auto& [from, to, span] : {FieldMove{YV12, YV12, 4}, FieldMove{YV24, NV12, 4}, FieldMove{YVU9, YVU9, 8}}) {
+    for (const uint32_t height : {2 * span, 3 * span / 2}) {
+      const Size size{64, height};
+      const std::string tall = std::to_string(height) + " rows";
+      rows.push_back(Resized(Pair(from, to, "flipped fields of " + tall, All({flip, fields})), size, size));
+      rows.push_back(Resized(Pair(from, to, "swapped pairs fields of " + tall, All({swap, fields})), size, size));
+    }
+    for (const uint32_t top : {span, span / 2}) {
+      rows.push_back(Resized(
+          Pair(from, to, "fields under a border of " + std::to_string(top), All({border(0, top, 0, 0), fields})), {},
+          {64, 16 + top}));
+    }
+  }
+  rows.push_back(Resized(Pair(YV12, YV24, "flipped fields of 6 rows", All({flip, fields})), {64, 6}, {64, 6}));
+  rows.push_back(
+      Resized(Pair(GRAY, GRAY, "fields under a border of 1", All({border(0, 1, 0, 0), fields})), {}, {64, 17}));
   rows.push_back(Resized(Pair(BGRA, BGRA, "flipped odd height", flip), {64, 15}, {64, 15}));
 
   for (const auto& [from, to] : {std::pair(YV12, YV12), std::pair(BGRA, YV12), std::pair(v210, W210),
