@@ -150,13 +150,19 @@ bool KeepsSamplesWhole(const TransformOptions& options, const FormatDescription&
   });
 }
 
+// A top border moves the picture down by its rows; a bottom one moves nothing.
+bool KeepsFieldsApart(const TransformOptions& options, const FormatDescription& format, bool fields) {
+  return !fields || options.borderTop % InterlacedChromaRows(format) == 0;
+}
+
 }  // namespace
 
 Status ValidateBorder(const TransformOptions& options, const FormatDescription& format,
-                      const FrameDescriptor& destination) {
+                      const FrameDescriptor& destination, bool fields) {
   const bool valid = uint64_t{options.borderLeft} + options.borderRight < destination.width &&
                      uint64_t{options.borderTop} + options.borderBottom < destination.height &&
-                     KeepsGroupsWhole(options, format, destination.width) && KeepsSamplesWhole(options, format);
+                     KeepsGroupsWhole(options, format, destination.width) && KeepsSamplesWhole(options, format) &&
+                     KeepsFieldsApart(options, format, fields);
   return valid ? Status::Ok : Status::InvalidArgument;
 }
 

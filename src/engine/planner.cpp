@@ -50,13 +50,14 @@ class Planner {
     if (needs_.sharpen) EditYuvPlanes(StageKind::Sharpen, 1);
     if (NeedsFamilyStep()) ChangeFamily();
     if (needs_.subsampling) CoarsenChroma();
-    if (needs_.swapLinePairs) AddForEachPlane(StageKind::LineSwap, image_.planeCount);
+    if (needs_.swapLinePairs) SwapLinePairs();
     if (needs_.verticalFilter) FilterRemainingPlanes();
     if (needs_.resize) Resize();
     if (needs_.levels) MapLevels(StageKind::RangeMap, destination_.bits[0], IsFullRange(request_.destination));
     if (needs_.pack || needs_.direct) Convert(destination_);
     if (needs_.plainCopy) AddForEachPlane(StageKind::Copy, image_.planeCount);
 
+    if (splitsFields_) return Status::InvalidArgument;
     if (unsupported_ || plan_.stepCount > kMaxPlannedSteps) return Status::Unsupported;
     CopyUnwrittenPlanes();
     return Status::Ok;
@@ -183,6 +184,14 @@ class Planner {
     }
   }
 
+  // Rows 2k and 2k + 1 of each plane change places, with the destination's chroma. In an interlaced picture that swaps
+  // the fields, which takes each field's chroma along only if no chroma row is left without its partner.
+  void SwapLinePairs() {
+    splitsFields_ |= SeparatesFields(request_.source, request_.options) &&
+                     image_.planeHeight[0] % InterlacedChromaRows(image_) != 0;
+    AddForEachPlane(StageKind::LineSwap, image_.planeCount);
+  }
+
   // A plane's vertical chroma step applies the filter mode itself.
   void FilterRemainingPlanes() {
     for (int p = 0; p < kColourComponents; ++p) {
@@ -238,6 +247,7 @@ class Planner {
   PerPlane<bool> written_{};
   PerPlane<bool> filteredVertically_{};
   bool unsupported_ = false;
+  bool splitsFields_ = false;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/cpu_info.h"
 #include "colour/colour_ids.h"
 #include "engine/border.h"
+#include "ops/operations.h"
 
 namespace krv {
 namespace {
@@ -69,6 +70,15 @@ bool HasValidOptions(const HostRequest& request) {
          (options.flip == 0 || canNegateStrides);
 }
 
+// A flip reverses the fields with the rows, so each field's chroma reaches the other field's luma only if the picture
+// inside the border is whole spans of interlaced chroma rows high.
+bool FlipKeepsFields(const HostRequest& request) {
+  const TransformOptions& options = request.options;
+  if (options.flip == 0 || !SeparatesFields(request.source, options)) return true;
+  const int64_t pictureRows = int64_t{request.destination.height} - options.borderTop - options.borderBottom;
+  return pictureRows % InterlacedChromaRows(request.destinationFormat) == 0;
+}
+
 // Moves each bitmap into the source picture.
 Status PlaceOverlays(OverlayBitmap* overlays, const FrameDescriptor& source) {
   for (OverlayBitmap* bitmap = overlays; bitmap != nullptr; bitmap = bitmap->next) {
@@ -92,7 +102,11 @@ Status ValidateRequest(const HostRequest& request) {
                      HasValidPlanes(destination, request.destinationFormat, destination.width) &&
                      HasValidColour(source) && HasValidColour(destination) && HasValidOptions(request);
   if (!valid) return Status::InvalidArgument;
-  if (HasBorder(request.options)) KRV_TRY(ValidateBorder(request.options, request.destinationFormat, destination));
+  if (HasBorder(request.options)) {
+    KRV_TRY(ValidateBorder(request.options, request.destinationFormat, destination,
+                           SeparatesFields(source, request.options)));
+  }
+  if (!FlipKeepsFields(request)) return Status::InvalidArgument;
   return PlaceOverlays(request.options.overlays, source);
 }
 
@@ -119,6 +133,10 @@ bool SameFrame(const FrameDescriptor& a, const FrameDescriptor& b) {
 }
 
 }  // namespace
+
+bool SeparatesFields(const FrameDescriptor& source, const TransformOptions& options) {
+  return !IsProgressive(source) && options.verticalFilterMode == kVerticalModePlain;
+}
 
 Status NormalizeRequest(HostRequest& request, uint32_t cpuFeatures) {
   FrameDescriptor& source = request.source;

@@ -36,6 +36,10 @@ inline bool IsFullRange(const FrameDescriptor& frame) { return (frame.flags & KR
 inline bool IsProgressive(const FrameDescriptor& frame) { return (frame.flags & KRV_progressive) != 0; }
 inline bool HasFlag(const TransformOptions& options, KRVOptionFlags flag) { return (options.flags & flag) != 0; }
 
+// Whether the even and odd rows are kept as two fields: in an interlaced source, unless a vertical filter mode deals
+// with the fields in its own way.
+bool SeparatesFields(const FrameDescriptor& source, const TransformOptions& options);
+
 // Validates the request, makes the write-backs that krv.h documents, and describes both formats with their sizes.
 Status NormalizeRequest(HostRequest& request, uint32_t cpuFeatures);
 

@@ -135,7 +135,8 @@ class StageBuilder {
                               .overlays = options_.overlays,
                               .depth = depth_,
                               .draw = images_.input.componentCode[plane_] == Component::Y,
-                              .subsampling = images_.input.subsampling[plane_]});
+                              .subsampling = images_.input.subsampling[plane_],
+                              .fields = SeparatesFields()});
   }
 
   Status SetUpChroma(Direction direction, uint32_t mode) {
@@ -184,10 +185,7 @@ class StageBuilder {
     return siting[static_cast<int>(direction)];
   }
 
-  // A vertical filter mode deals with the fields in its own way.
-  bool SeparatesFields() const {
-    return !IsProgressive(request_.source) && options_.verticalFilterMode == kVerticalModePlain;
-  }
+  bool SeparatesFields() const { return krv::SeparatesFields(request_.source, options_); }
 
   StageNode& node_;
   const PipelineSources& sources_;

@@ -205,6 +205,15 @@ bool IsSquareSubsampling(const FormatDescription& image) {
                      [](Subsampling s) { return s.vertical == s.horizontal; });
 }
 
+int32_t InterlacedChromaRows(const FormatDescription& image) {
+  int32_t rows = 1;
+  for (int c = 0; c < kColourComponents; ++c) {
+    const int32_t factor = image.subsampling[c].vertical;
+    if (factor > 1) rows = std::max(rows, 2 * factor);
+  }
+  return rows;
+}
+
 bool SubsamplingDiffers(const FormatDescription& a, const FormatDescription& b) {
   return AnySharedComponent(a, b, [&](int c) { return a.subsampling[c] != b.subsampling[c]; });
 }

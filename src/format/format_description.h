@@ -126,6 +126,11 @@ bool Is410(const FormatDescription& image);
 bool Is211(const FormatDescription& image);
 bool IsSquareSubsampling(const FormatDescription& image);
 
+// The rows that a step moving whole rows of an interlaced picture must keep together. Chroma row k belongs to field
+// k mod 2, as luma row r does to field r mod 2, so chroma subsampled down spans twice its factor of the frame's rows,
+// and only a move by whole such spans brings each field's chroma along with its luma. Chroma of full height spans 1.
+int32_t InterlacedChromaRows(const FormatDescription& image);
+
 // These look only at the components that both sides have.
 bool SubsamplingDiffers(const FormatDescription& a, const FormatDescription& b);
 bool LevelsDiffer(const FormatDescription& a, const FormatDescription& b);

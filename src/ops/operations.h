@@ -72,6 +72,7 @@ struct OverlayParams {
   int32_t depth;
   bool draw;  // the plane is luma
   Subsampling subsampling;
+  bool fields;  // each field of an interlaced picture is drawn on as a picture of its own
 };
 
 Status SetupOverlayStage(StageNode& node, const Allocator& allocator, const OverlayParams& request);

@@ -13,16 +13,40 @@
 namespace krv {
 namespace {
 
+// The rows of a bitmap that fall on one picture: the frame, or one field of it.
+struct BitmapRows {
+  ptrdiff_t row;  // the plane's row in that picture
+  ptrdiff_t y;
+  ptrdiff_t height;
+  const uint8_t* pixels;
+  ptrdiff_t pitch;
+};
+
+// Plane row r of an interlaced picture is row r / 2 of field r mod 2, chroma rows too, and the field holds every
+// other row of the bitmap, from the first that lies on it.
+BitmapRows RowsOnPicture(const OverlayBitmap& bitmap, const OverlayParams& params) {
+  const ptrdiff_t row = params.node->outputRow;
+  if (!params.fields) return {row, bitmap.y, bitmap.height, bitmap.pixels, bitmap.width};
+  const ptrdiff_t field = row % 2;
+  const ptrdiff_t first = (field + bitmap.y) % 2;
+  return {.row = row / 2,
+          .y = (bitmap.y + first) / 2,
+          .height = (bitmap.height - first + 1) / 2,
+          .pixels = bitmap.pixels + first * ptrdiff_t{bitmap.width},
+          .pitch = 2 * ptrdiff_t{bitmap.width}};
+}
+
 // Replaces each sample of the row that lies under a value other than 0 with paint(value, sample). On a subsampled plane
 // the first of the values above a sample decides. The request check has moved the bitmap inside the picture.
 template <class T, class Paint>
 void PaintRow(uint8_t* row, const OverlayBitmap& bitmap, const OverlayParams& params, const Paint& paint) {
   const ptrdiff_t down = params.subsampling.vertical;
   const ptrdiff_t across = params.subsampling.horizontal;
-  const ptrdiff_t line = params.node->outputRow - bitmap.y / down;
-  if (line < 0 || line >= bitmap.height / down) return;
+  const BitmapRows rows = RowsOnPicture(bitmap, params);
+  const ptrdiff_t line = rows.row - rows.y / down;
+  if (line < 0 || line >= rows.height / down) return;
 
-  const uint8_t* values = bitmap.pixels + line * down * bitmap.width;
+  const uint8_t* values = rows.pixels + line * down * rows.pitch;
   const ptrdiff_t left = bitmap.x / across;
   const ptrdiff_t count = bitmap.width / across;
   for (ptrdiff_t i = 0; i < count; ++i) {

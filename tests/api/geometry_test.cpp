@@ -238,6 +238,116 @@ TEST(Geometry, AFlipReversesTheRowsOfAnInterlacedPictureWhole) {
   }
 }
 
+// Chroma row k of an interlaced picture belongs to field k mod 2, as luma row r does to field r mod 2. A flip, a top
+// border and swapped line pairs keep each field's chroma on that field's luma where they move whole pairs of chroma
+// rows, and are refused otherwise. Each field is flat here, so every chroma row must hold the value of the field whose
+// luma it covers.
+TEST(Geometry, InterlacedChromaMovesWithItsFieldOrIsRefused) {
+  constexpr uint32_t kWidth = 8;
+  const auto luma = [](uint32_t field) { return 50.0 + 100 * field; };
+  const auto chroma = [](uint32_t field) { return 30.0 + 70 * field; };
+  int refused = 0, taken = 0;
+  for (const KRVFormat format : {YV12, NV12, W016, Fmt410P, YVU9}) {
+    const uint32_t down = ModelOf(format).components[1].down, pair = 2 * down;
+    for (uint32_t rows = down; rows <= 8 * down; rows += down) {
+      for (uint32_t top = 0; top <= 4 * down; top += down) {
+        for (int variant = 0; variant < 4; ++variant) {
+          TransformOptions options = Context::SingleThreaded();
+          options.flip = variant & 1;
+          options.flags = (variant & 2) != 0 ? KRV_swapLinePairs : 0;
+          options.borderTop = top;
+          Frame source(format, kWidth, rows), destination(format, kWidth, rows + top);
+          Interlaced(source).Paint([&](int c, uint32_t, uint32_t y) { return c == 0 ? luma(y % 2) : chroma(y % 2); });
+          Interlaced(destination).FillWithNoise(3);
+          const std::vector<uint8_t> before = destination.Bytes(), pictureBefore = RowOf(destination, 0, top);
+          const bool refusedByTheChecks = top % pair != 0 || (options.flip != 0 && rows % pair != 0);
+          const bool splits = refusedByTheChecks || (options.flags != 0 && rows % pair != 0);
+          SCOPED_TRACE(testing::Message()
+                       << format << ", " << rows << " rows below " << top << ", variant " << variant);
+
+          const int32_t status = Context().Transform(destination, source, options);
+          ASSERT_EQ(status, splits ? KRV_INVALID_ARGUMENT : KRV_OK);
+          if (splits) {
+            // Swapped line pairs are refused after the border is painted, but the picture is never written.
+            if (refusedByTheChecks) {
+              EXPECT_EQ(destination.Bytes(), before);
+            }
+            EXPECT_EQ(RowOf(destination, 0, top), pictureBefore);
+            ++refused;
+            continue;
+          }
+          ++taken;
+          for (uint32_t k = top / down; k < destination.Height(1); ++k) {
+            const uint32_t field = k % 2, first = 2 * (k / 2 * down) + field;
+            const double value = destination.Sample(0, 0, first);
+            ASSERT_TRUE(value == luma(0) || value == luma(1)) << "row " << first;
+            for (uint32_t r = first; r < std::min(first + 2 * down, rows + top); r += 2) {
+              ASSERT_EQ(destination.Sample(0, 0, r), value) << "row " << r << " beside " << first;
+            }
+            EXPECT_EQ(destination.Sample(1, 0, k), chroma(value == luma(1))) << "chroma row " << k;
+            EXPECT_EQ(destination.Sample(2, 0, k), chroma(value == luma(1))) << "chroma row " << k;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(refused + taken, 800);
+  EXPECT_GT(refused, 0);
+}
+
+// An overlay is drawn on each field of an interlaced picture as a picture of its own, with the bitmap's rows that lie
+// on the field: its chroma follows the groups of the field's rows, as the chroma is resampled and scaled by fields.
+TEST(Geometry, AnOverlayOnAnInterlacedPictureDrawsEachFieldAsAPicture) {
+  constexpr uint32_t kWidth = 12, kBitmapWidth = 4;
+  std::vector<uint8_t> values(kBitmapWidth * 17);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = i % 3 == 1 ? 0 : static_cast<uint8_t>(40 + i * 37 % 215);
+  for (const KRVFormat format : {YV12, NV12, W016, Fmt410P, YVU9}) {
+    const uint32_t down = ModelOf(format).components[1].down;
+    for (uint32_t rows = 2 * down; rows <= 6 * down; rows += 2 * down) {
+      Frame source(format, kWidth, rows), whole(format, kWidth, rows);
+      Interlaced(source).PaintNoise(7);
+      for (uint32_t height = 1; height <= 2 * down + 1 && height <= rows; ++height) {
+        for (uint32_t y = 0; y + height <= rows; ++y) {
+          SCOPED_TRACE(testing::Message() << format << " of " << rows << " rows, " << height << " at " << y);
+          TransformOptions options = Context::SingleThreaded();
+          OverlayBitmap bitmap{nullptr, KRV_OVERLAY_BLEND, 0, values.data(), 4, static_cast<int32_t>(y), kBitmapWidth,
+                               height};
+          options.overlays = &bitmap;
+          ASSERT_EQ(Context().Transform(Interlaced(whole), source, options), KRV_OK);
+
+          for (const uint32_t parity : {0U, 1U}) {
+            Frame field(format, kWidth, rows / 2), drawn(format, kWidth, rows / 2);
+            field.Paint([&](int k, uint32_t x, uint32_t r) { return source.Sample(k, x, 2 * r + parity); });
+            const uint32_t first = (parity + y) % 2;
+            OverlayBitmap onField{nullptr,
+                                  KRV_OVERLAY_BLEND,
+                                  0,
+                                  values.data() + first * kBitmapWidth,
+                                  4,
+                                  static_cast<int32_t>((y + first) / 2),
+                                  kBitmapWidth,
+                                  (height - first + 1) / 2};
+            std::vector<uint8_t> everyOther;
+            for (uint32_t r = first; r < height; r += 2) {
+              everyOther.insert(everyOther.end(), values.begin() + r * kBitmapWidth,
+                                values.begin() + (r + 1) * kBitmapWidth);
+            }
+            onField.pixels = everyOther.data();
+            TransformOptions fieldOptions = Context::SingleThreaded();
+            if (onField.height > 0) fieldOptions.overlays = &onField;
+            ASSERT_EQ(Context().Transform(drawn, field, fieldOptions), KRV_OK);
+            for (int p = 0; p < drawn.Model().PlaneCount(); ++p) {
+              for (uint32_t r = 0; r < drawn.Model().Rows(p, rows / 2); ++r) {
+                ASSERT_EQ(RowOf(whole, p, 2 * r + parity), RowOf(drawn, p, r)) << "plane " << p << " row " << r;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 // Y216 into full-range Y210 is a copy that keeps the low 6 bits, where nothing moves but whole rows and columns.
 TEST(Geometry, Y216IntoY210KeepsTheLowBitsWhereOnlyRowsAndColumnsMove) {
   struct Case {

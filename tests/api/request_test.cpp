@@ -105,6 +105,13 @@ void UnreadablePlanar(Call& c, uint32_t width, uint32_t height, int32_t stride) 
   for (int p = 0; p < 3; ++p) c.source.plane[p] = Unreadable(c), c.source.stride[p] = stride;
 }
 
+// An interlaced picture of so many rows on both sides.
+void Fields(Call& c, uint32_t rows) {
+  c.source.flags &= ~KRV_progressive;
+  c.destination.flags &= ~KRV_progressive;
+  c.source.height = c.destination.height = rows;
+}
+
 // Both frames of one pixel group, so that a flip moves no plane and a stride of -2^31 could be taken as it is. The
 // source's is the next group to the right, which would show in the destination if the call wrote it.
 void OneGroup(Call& c, uint32_t side) {
@@ -327,6 +334,28 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
       {"border splits chroma", BGRA, YV12, 2, [](Call& c) { c.options.borderBottom = 1; }},
       {"border on chroma", BGRA, YV12, 0, [](Call& c) { c.options.borderBottom = 2; }},
       {"border splits a pair of grey", BGRA, GRAY, 2, [](Call& c) { c.options.borderLeft = 1; }},
+      // Interlaced chroma subsampled down moves with its field only by whole pairs of its rows.
+      {"top border on fields' chroma", YV12, YV12, 0, [](Call& c) { Fields(c, 8), c.options.borderTop = 4; }},
+      {"top border splits fields' chroma", YV12, YV12, 2, [](Call& c) { Fields(c, 8), c.options.borderTop = 2; }},
+      {"top border splits fields' chroma of YVU9", YVU9, YVU9, 2,
+       [](Call& c) { Fields(c, 8), c.options.borderTop = 4; }},
+      {"top border on fields' full-height chroma", YV16, YV16, 0,
+       [](Call& c) { Fields(c, 8), c.options.borderTop = 1; }},
+      {"top border splits chroma of a picture that ignores its fields", YV12, YV12, 0,
+       [](Call& c) { Fields(c, 8), c.options.borderTop = 2, c.options.verticalFilterMode = 1; }},
+      {"bottom border beside fields' chroma", YV12, YV12, 0, [](Call& c) { Fields(c, 8), c.options.borderBottom = 2; }},
+      {"progressive top border on chroma", YV12, YV12, 0, [](Call& c) { c.options.borderTop = 2; }},
+      {"flip of fields", YV12, NV12, 0, [](Call& c) { Fields(c, 8), c.options.flip = 1; }},
+      {"flip splits fields' chroma", YV12, NV12, 2, [](Call& c) { Fields(c, 6), c.options.flip = 1; }},
+      {"flip splits fields' chroma above a border", YV12, YV12, 2,
+       [](Call& c) { Fields(c, 8), c.options.flip = 1, c.options.borderBottom = 2; }},
+      {"flip of fields into 4:4:4", YV12, YV24, 0, [](Call& c) { Fields(c, 6), c.options.flip = 1; }},
+      {"progressive flip of chroma", YV12, YV12, 0, [](Call& c) { c.destination.height = 6, c.options.flip = 1; }},
+      {"swapped pairs of fields", W016, W016, 0, [](Call& c) { Fields(c, 8), c.options.flags = KRV_swapLinePairs; }},
+      {"swapped pairs split fields' chroma", W016, W016, 2,
+       [](Call& c) { Fields(c, 6), c.options.flags = KRV_swapLinePairs; }},
+      {"swapped pairs split fields' chroma of 4:1:0", Fmt410P, YV12, 2,
+       [](Call& c) { Fields(c, 6), c.options.flags = KRV_swapLinePairs; }},
       {"border splits a v210 block", BGRA, v210, 2, [](Call& c) { c.options.borderLeft = 24; }},
       {"border on a v210 block", BGRA, v210, 0, [](Call& c) { c.options.borderLeft = 48; }},
       {"border ends a v210 block", BGRA, v210, 0, [](Call& c) { c.options.borderRight = 48; }},

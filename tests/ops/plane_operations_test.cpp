@@ -254,9 +254,11 @@ struct Bitmap {
   OverlayBitmap record;
 };
 
-Samples Draw(const Bitmap& list, int32_t depth, bool luma, Subsampling subsampling, int32_t row, const Samples& input) {
+Samples Draw(const Bitmap& list, int32_t depth, bool luma, Subsampling subsampling, int32_t row, const Samples& input,
+             bool fields = false) {
   OwnedNode node;
-  EXPECT_EQ(SetupOverlayStage(node, kSystemAllocator, {&node, &list.record, depth, luma, subsampling}), Status::Ok);
+  EXPECT_EQ(SetupOverlayStage(node, kSystemAllocator, {&node, &list.record, depth, luma, subsampling, fields}),
+            Status::Ok);
   node.outputRow = row;
   return Apply(node, AtDepth(kOpOverlay, depth), {input}, depth, depth)[0];
 }

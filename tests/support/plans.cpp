@@ -35,7 +35,8 @@ std::string TextOf(const ConversionPlan& plan) {
 
 std::string PlanOf(const CachedRequest& request, const ConversionTable& table) {
   ConversionPlan plan;
-  if (PlanConversion(plan, request, table) != Status::Ok) return "unsupported";
+  const Status status = PlanConversion(plan, request, table);
+  if (status != Status::Ok) return status == Status::InvalidArgument ? "refused" : "unsupported";
   return TextOf(plan);
 }
 
