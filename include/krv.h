@@ -231,8 +231,11 @@ enum KRVWindow {
 
 /* Bits of FrameDescriptor.flags. */
 enum KRVFrameFlags {
-  /* Clear on the source: even and odd rows are resampled as two fields. A progressive source needs a progressive
-   * destination. */
+  /* Clear on the source: even and odd rows are resampled and scaled as two fields, and overlays drawn on each, under
+   * verticalFilterMode 0. Chroma row k then belongs to field k mod 2, as luma row r to field r mod 2: a top border,
+   * flip or KRV_swapLinePairs must move the destination's chroma subsampled down by whole pairs of its rows (4 luma
+   * rows in 4:2:0 and 4:1:0, 8 in YVU9), or the call gives KRV_INVALID_ARGUMENT. A progressive source needs a
+   * progressive destination. */
   KRV_progressive = 1 << 0,
   KRV_reservedFrameFlag = 1 << 1, /* set by the initialisers; has no effect */
   /* Clear: 16 to 235, for chroma 240, scaled to the depth. A change of depth within one range shifts and does not fill
@@ -245,8 +248,11 @@ enum KRVFrameFlags {
 
 /* Bits of TransformOptions.flags. */
 enum KRVOptionFlags {
-  KRV_preferFloat = 1 << 0,        /* compute matrices in floating point instead of fixed point */
-  KRV_swapLinePairs = 1 << 1,      /* exchange rows 2k and 2k + 1 of every plane; an odd last row stays */
+  KRV_preferFloat = 1 << 0, /* compute matrices in floating point instead of fixed point */
+  /* exchange rows 2k and 2k + 1 of every plane of the destination's subsampling, at the source's size: after chroma
+   * is resampled, before the vertical filter and resizing, so 4:2:0 chroma moves two luma rows where luma moves one;
+   * an odd last row stays (but see KRV_progressive) */
+  KRV_swapLinePairs = 1 << 1,
   KRV_noSse2Kernels = 1 << 2,      /* each of the three "no" bits forbids its own level only */
   KRV_noSse41Kernels = 1 << 3,     /* no kernel has this level */
   KRV_singleThread = 1 << 4,       /* run on the calling thread alone, whatever `threads` says */
@@ -342,10 +348,12 @@ enum KRVOverlayMode {
   KRV_OVERLAY_COPY = 1   /* every value but 0 replaces the picture's luma, shifted to its depth */
 };
 
-/* An 8-bit bitmap drawn onto the source picture's luma before it is resized; one node of a list. Under every value but
- * 0, in either mode, the picture's chroma becomes neutral, so the covered area turns grey. Where chroma is subsampled,
- * it follows the bitmap in groups of the subsampling counted from the bitmap's corner: a group's first value decides
- * for the chroma sample beneath it, and a group cut short by the bitmap's edge changes no chroma. The call moves x and
+/* An 8-bit bitmap drawn onto the source picture's luma before it is resized; one node of a list, drawn in its order,
+ * each on what the one before left. Under every value but 0, in either mode, the picture's chroma becomes neutral, so
+ * the covered area turns grey. Where chroma is subsampled, it follows the bitmap in groups of the subsampling counted
+ * from the bitmap's corner: a group's first value decides for the chroma sample beneath it, and a group cut short by
+ * the bitmap's edge changes no chroma. On an interlaced source each field is drawn as a picture of its own, with the
+ * bitmap's rows that lie on it, so that in 4:2:0 a group spans four rows of the frame. The call moves x and
  * y so that the bitmap lies within the source's width and height without the extra columns, though x counts from the
  * first column of extraLeft: the last extraLeft + extraRight columns of the widened picture take no bitmap. */
 typedef struct OverlayBitmap {
@@ -380,7 +388,9 @@ typedef struct TransformOptions {
   int32_t brightness;
   uint32_t upsampleUnevenChroma; /* not 0: 4:2:2, 4:1:1 and the like pass through 4:4:4 */
   uint32_t reserved1;
-  uint32_t flip; /* not 0: the picture is written upside down */
+  /* not 0: the picture inside the border is written upside down, each of its rows; an even height swaps the parity of
+   * the fields (see KRV_progressive) */
+  uint32_t flip;
   /* At most so many threads, the caller included, and at most 128; below 1, one for each processor that the thread
    * calling KRV_Create may run on (its affinity mask). Never more than a quarter of the destination's rows, and in a
    * vertical enlargement a quarter of the source's rows less one: 8 rows enlarged to 24 run on one thread. */
@@ -399,7 +409,8 @@ typedef struct TransformOptions {
   float whiteLuminance;
   /* Destination pixels to paint black. The picture fills the rectangle inside, which must start and end on a chroma
    * sample and a pixel group. v210 counts in the 128-byte blocks of 48 pixels that its rows customarily take: the
-   * rectangle starts on one, and ends on one unless borderRight is 0. */
+   * rectangle starts on one, and ends on one unless borderRight is 0. An odd borderTop moves each field onto the
+   * other's rows (see KRV_progressive). */
   uint32_t borderLeft;
   uint32_t borderTop;
   uint32_t borderRight;
@@ -464,8 +475,9 @@ KRV_API int32_t KRV_InitFrameBuffer(FrameDescriptor* descriptor, uint8_t* base, 
  *   - the destination's border is painted at the same point, so a call that then fails leaves it painted, and the rest
  *     of the destination unchanged.
  * A call that fails with status 1 or 3 has passed the checks, and so has one that fails with status 2 for its
- * whiteLuminance (not above 0, or not finite) or for colour values that leave a matrix too near singular (see
- * customPrimaries and kr); any other status 2 comes from the checks.
+ * whiteLuminance (not above 0, or not finite), for colour values that leave a matrix too near singular (see
+ * customPrimaries and kr) or for KRV_swapLinePairs on interlaced chroma (see KRV_progressive); any other status 2
+ * comes from the checks.
  */
 KRV_API int32_t KRV_Transform(KRVContext* context, FrameDescriptor* destination, FrameDescriptor* source,
                               TransformOptions* options);
