@@ -204,6 +204,38 @@ TEST(Memory, ABandHoldsRowsAndNeverAFrame) {
   }
 }
 
+// A pass holds the taps of the outputs that it makes before they repeat, however many it makes: from 4096 to 3072 it
+// holds those of 3, into 12,288 no more, and to 4095 those of each. Across, the pass reads and writes the host's
+// planes, and down its rows are as wide as the frame, so what else it holds does not grow with its outputs.
+TEST(Memory, AScalingPassKeepsItsTapsOnlyUntilTheyRepeat) {
+  const uint32_t source = 4096, soon = 3072, soonAndMany = 4 * soon, late = 4095;
+  const int planes = 3;
+  // The taps of one output and what places its window: about 90 bytes down and 75 across, in each plane. Eight taps of
+  // 16 bits are the least of it.
+  const size_t mostPerOutput = 128, leastPerOutput = 16;
+  for (const bool across : {true, false}) {
+    for (const int kernels : {0, int{KRV_noAvx2Kernels}, KRV_noSse2Kernels | KRV_noAvx2Kernels}) {
+      SCOPED_TRACE(testing::Message() << (across ? "across" : "down") << ", kernel flags " << kernels);
+      const CountingHeap heap;
+      const auto held = [&](uint32_t outputs) {
+        const Context context(CountingHeap::Lookup);
+        const size_t before = heap.liveBytes;
+        TransformOptions options = Context::SingleThreaded();
+        options.flags = static_cast<uint16_t>(kernels);
+        // A frame 16 wide or high keeps what does not depend on the pass small.
+        const Frame from(YV24, across ? source : 16, across ? 2 : source);
+        EXPECT_EQ(context.Transform(Frame(YV24, across ? outputs : 16, across ? 2 : outputs), from, options), KRV_OK);
+        return static_cast<int64_t>(heap.liveBytes - before);
+      };
+      const int64_t few = held(soon), many = held(soonAndMany), each = held(late);
+      EXPECT_LE(std::abs(many - few), int64_t{3 * planes * mostPerOutput})
+          << "outputs of a period of 3: " << few << " bytes for 3072, " << many << " for " << soonAndMany;
+      EXPECT_LE(each - few, int64_t{late * planes * mostPerOutput}) << "a period of 4095: " << each << " bytes";
+      EXPECT_GE(each - few, int64_t{(late - 3) * planes * leastPerOutput}) << "a period of 4095: " << each << " bytes";
+    }
+  }
+}
+
 // Between them these requests have every kind of stage.
 struct Demanding {
   const char* name;
