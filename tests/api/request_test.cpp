@@ -354,6 +354,11 @@ TEST(Request, BadOnesGetTheirStatusAndSpoilNothing) {
       {"swapped pairs of fields", W016, W016, 0, [](Call& c) { Fields(c, 8), c.options.flags = KRV_swapLinePairs; }},
       {"swapped pairs split fields' chroma", W016, W016, 2,
        [](Call& c) { Fields(c, 6), c.options.flags = KRV_swapLinePairs; }},
+      // The rows are exchanged at the source's height, before the picture is resized.
+      {"swapped pairs of fields resized to split chroma", W016, W016, 0,
+       [](Call& c) { Fields(c, 8), c.destination.height = 6, c.options.flags = KRV_swapLinePairs; }},
+      {"swapped pairs split fields' chroma before a resize", W016, W016, 2,
+       [](Call& c) { Fields(c, 6), c.destination.height = 8, c.options.flags = KRV_swapLinePairs; }},
       {"swapped pairs split fields' chroma of 4:1:0", Fmt410P, YV12, 2,
        [](Call& c) { Fields(c, 6), c.options.flags = KRV_swapLinePairs; }},
       {"border splits a v210 block", BGRA, v210, 2, [](Call& c) { c.options.borderLeft = 24; }},
