@@ -375,7 +375,8 @@ typedef struct TransformOptions {
    * reduction stretches it by each pass's ratio and cuts it to them, and moves the picture a little (see the guide). */
   uint32_t window;
   /* 0 none; 1 blur vertically, each row from three; 2 and 3 rebuild the picture from the even or the odd field, each
-   * row from four of the field's rows, which keeps none of them and moves the picture up by about half a row or more;
+   * row from four of the field's rows, which moves the picture up by 0.34 to 1.47 rows and keeps no row but the
+   * field's last under mode 3, or a field of one row; the rows below the field's last row repeat it (see the guide);
    * any other: as 1, but with `window`, which blurs with the Gauss and quadratic windows and sharpens with the others,
    * the default among them: 8-bit rows alternating 100 and 200 become 81 and 219 under Catmull-Rom (82.6 and 217.4 at
    * 16 bits, whose taps are finer). The source's KRV_progressive has no effect on it, and under any mode but 0 none on
