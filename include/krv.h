@@ -209,14 +209,16 @@ enum PrimariesId {
 };
 
 /* Values of FrameDescriptor.matrix, with their Kr and Kb. Any other value stands for BT.709's weights, but remains an
- * id of its own: beside a frame with another id it sends the picture through the colour matrix at 4:4:4. */
+ * id of its own: beside a frame with another id it sends the picture through the colour matrix at 4:4:4. The weights
+ * are constants, whatever the frame's primaries: the luma row of the normalised primary matrix of the chromaticities
+ * named, rounded to four decimals (FCC's to two). */
 enum MatrixId {
-  KRV_MATRIX_BT709 = 0,     /* 0.2126, 0.0722 */
-  KRV_MATRIX_BT601 = 1,     /* 0.2991, 0.1145 */
-  KRV_MATRIX_SMPTE240M = 2, /* 0.2124, 0.0866 */
+  KRV_MATRIX_BT709 = 0,     /* 0.2126, 0.0722: BT.709's primaries with D65 */
+  KRV_MATRIX_BT601 = 1,     /* 0.2991, 0.1145: BT.470M's primaries with its white 0.3101, 0.3161 (0.299057, 0.114509) */
+  KRV_MATRIX_SMPTE240M = 2, /* 0.2124, 0.0866: SMPTE 170M's primaries with D65 0.3127, 0.3290 (0.212376, 0.086564) */
   KRV_MATRIX_CUSTOM = 3,    /* takes kr and kb */
-  KRV_MATRIX_BT2020 = 4,    /* 0.2627, 0.0593 */
-  KRV_MATRIX_FCC = 6        /* 0.30, 0.11 */
+  KRV_MATRIX_BT2020 = 4,    /* 0.2627, 0.0593: BT.2020's primaries with D65 */
+  KRV_MATRIX_FCC = 6        /* 0.30, 0.11: BT.470M's primaries with its white */
 };
 
 /* Values of TransformOptions.window. Any other value means Catmull-Rom. */
