@@ -389,7 +389,11 @@ typedef struct TransformOptions {
   /* -100 to 100, clamped; 0 none: brightness x (2^(n-1) - 1) / 100 codes, truncated toward 0, are added to n-bit luma
    * (125 at 99 at 8 bits) */
   int32_t brightness;
-  uint32_t upsampleUnevenChroma; /* not 0: 4:2:2, 4:1:1 and the like pass through 4:4:4 */
+  /* Not 0: chroma subsampled unevenly across and down (4:2:2, 411P, Y41P, CLJR, 410P, 211P, Y211) passes through 4:4:4
+   * on its way into a destination with subsampled chroma, its own format included, which thus resamples it (and the
+   * luma of 211P and Y211), clipped to the levels in limited range; every other picture comes out the same, but a
+   * plain copy becomes a conversion: alpha is written opaque, padding 0, and Y32F is taken through 16-bit codes. */
+  uint32_t upsampleUnevenChroma;
   uint32_t reserved1;
   /* not 0: the picture inside the border is written upside down, each of its rows; an even height swaps the parity of
    * the fields (see KRV_progressive) */
