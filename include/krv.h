@@ -250,7 +250,12 @@ enum KRVFrameFlags {
 
 /* Bits of TransformOptions.flags. */
 enum KRVOptionFlags {
-  KRV_preferFloat = 1 << 0, /* compute matrices in floating point instead of fixed point */
+  /* Compute matrices in floating point instead of fixed point. Without it the float lane is still taken from X'Y'Z'
+   * into RGB, between B32F and YUV, for colour values that fixed point cannot hold, and between X'Y'Z' and YUV where
+   * either side is deeper than 8 bits, except from XYZ8 into YUV, and from VUYA or AYUV into X'Y'Z' unless a limited
+   * one goes into full range, which convert at 8 bits. Y32F counts as 8 bits beside XYZ8 and PXY8 of its own range,
+   * except from limited PXY8 into limited Y32F. */
+  KRV_preferFloat = 1 << 0,
   /* exchange rows 2k and 2k + 1 of every plane of the destination's subsampling, at the source's size: after chroma
    * is resampled, before the vertical filter and resizing, so 4:2:0 chroma moves two luma rows where luma moves one;
    * an odd last row stays (but see KRV_progressive) */
