@@ -195,7 +195,10 @@ typedef enum KRVFormat {
  * they are, give or take a code in the fixed-point lane, whatever the white points; between YUV frames the colour
  * follows the primaries and white points unadapted, so that a grey of one white is no grey of the other; from YUV into
  * RGB neutral chroma stays neutral; and from RGB into YUV the change is folded into the luma weights alone, which
- * keeps grey grey only where the white points agree (see the guide). */
+ * keeps grey grey only where the white points agree (see the guide). X'Y'Z' is always reached through BT.709's
+ * primaries: between RGB and X'Y'Z' neither id is read, and between YUV and X'Y'Z' the YUV side's matrix takes in the
+ * change from the source's id to the destination's, so that both ids count, and colours outside BT.709's gamut are
+ * clipped. */
 enum PrimariesId {
   KRV_PRIMARIES_BT709 = 0,
   KRV_PRIMARIES_BT470M = 1, /* with illuminant C */
@@ -412,7 +415,10 @@ typedef struct TransformOptions {
    * 0.32 x sharpen + 0.5 rounded toward 0 below 0, so -1 to -4 do nothing and -100 moves a sample 31/32 of the way to
    * the mean, which reverses fine detail. */
   int32_t sharpen;
-  uint32_t xyzRgbCurve; /* the RGB curve when converting to or from X'Y'Z': 0 sRGB, else a power of 2.2 */
+  /* The RGB curve when converting to or from X'Y'Z': 0 sRGB, else a power of 2.2. The colour is taken with BT.709's
+   * primaries and the white X 0.95047, Y 1, Z 1.08883 (see primaries): at 48 cd/m2 W416 white gives PXY16 62149
+   * 63375 65484, for the exact 62148.9 63375.1 65483.9. */
+  uint32_t xyzRgbCurve;
   /* 0: RGB white has 48 cd/m2 in X'Y'Z'; 1 is refused in every conversion; 2 or any other: whiteLuminance, above 0 */
   uint32_t whiteLuminanceMode;
   /* cd/m2 given to RGB white: raising it brightens X'Y'Z' written from RGB, which saturates sooner (R36P white into
