@@ -156,8 +156,9 @@ typedef enum KRVFormat {
   b64a = 72,  /* 16-bit words B, G, R, A */
   Format71 = 71, /* big-endian 16-bit words A, R, G, B; no FourCC of its own: KRV_GetFourCCFromKRVFormat gives it
                     'b64a', which the initialisers read as b64a, so set `format` after them */
-  B32F = 54,     /* floats B, G, R, A from 0 to 1, carrying 8 bits into every destination: read as 8-bit codes,
-                    rounded, but truncated into RGB by the scalar code (a row's last pixels, or all of them without
+  B32F = 54,     /* floats B, G, R, A from 0 to 1, carrying 8 bits into every destination but X'Y'Z' deeper than 8
+                    bits from limited range: read as 8-bit codes, rounded, but truncated by the scalar code into RGB,
+                    and from limited range into full-range X'Y'Z' (a row's last pixels, or all of them without
                     kernels), so that k/255 reads as k on every route and a value between codes may read one lower;
                     written as the 8-bit code over 255, except where the matrix from 8-bit YUV or the curves from
                     PXY8 write it, which leave their values unrounded (see the guide) */
