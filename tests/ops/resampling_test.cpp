@@ -209,5 +209,46 @@ TEST(Scaler, KeepsWhiteWhereItsSumsAreLargest) {
   }
 }
 
+// Gives blocks that end on an unreadable page, so that a kernel that reads past a table or a buffer of its stage ends
+// the test. Its blocks go only with the heap.
+class PageEndHeap {
+ public:
+  PageEndHeap() { blocks_ = &owned_; }
+  PageEndHeap(const PageEndHeap&) = delete;
+  ~PageEndHeap() { blocks_ = nullptr; }
+
+  static Allocator Callbacks() { return {Allocate, Keep}; }
+
+ private:
+  static void* Allocate(size_t size) { return blocks_->emplace_back(size).data(); }
+  static void Keep(void* /*block*/) {}
+
+  static inline std::vector<GuardedBuffer>* blocks_ = nullptr;
+  std::vector<GuardedBuffer> owned_;
+};
+
+// A row that ends inside a kernel's step leaves lanes past its end. Their taps come from the padding of the unrolled
+// tables, and their windows repeat the last output's: where the cycle repeats within the row, the next output's window
+// of a strong reduction lies beyond the copy of the row and its margins.
+TEST(Scaler, ReadsNothingPastItsTablesWhereARowEndsInsideAStep) {
+  const struct {
+    int32_t inputs, outputs;
+  } cases[] = {{7, 5}, {816, 17}};  // a cycle longer than the row, and one of a single output
+  for (const int32_t depth : {kMinDepth, kMaxDepth}) {
+    for (const auto& c : cases) {
+      const ScalerStageRequest request{c.inputs, c.outputs, depth, 0, MaxCode(depth), false};
+      Samples row(c.inputs);
+      for (int32_t x = 0; x < c.inputs; ++x) row[x] = x * 37 % (MaxCode(depth) + 1);
+      PageEndHeap heap;
+      StageNode node{};
+      ASSERT_EQ(SetupHorizontalScalerStage(node, PageEndHeap::Callbacks(), request), Status::Ok);
+      EXPECT_EQ(Apply(node, AtDepth(kOpScalerHorizontal, depth), depth, {row}, c.outputs, c.outputs, KernelLevel::Sse2),
+                ScaleRow(request, row))
+          << c.inputs << " to " << c.outputs << " at depth " << depth;
+      DestroyStageNode(node, PageEndHeap::Callbacks().release);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace krv::test
