@@ -187,8 +187,8 @@ class Planner {
   // Rows 2k and 2k + 1 of each plane change places, with the destination's chroma. In an interlaced picture that swaps
   // the fields, which takes each field's chroma along only if no chroma row is left without its partner.
   void SwapLinePairs() {
-    splitsFields_ |= SeparatesFields(request_.source, request_.options) &&
-                     image_.planeHeight[0] % InterlacedChromaRows(image_) != 0;
+    splitsFields_ |=
+        SeparatesFields(request_.source, request_.options) && image_.planeHeight[0] % InterlacedChromaRows(image_) != 0;
     AddForEachPlane(StageKind::LineSwap, image_.planeCount);
   }
 
