@@ -318,21 +318,21 @@ TEST(Geometry, AnOverlayOnAnInterlacedPictureDrawsEachFieldAsAPicture) {
           for (const uint32_t parity : {0U, 1U}) {
             Frame field(format, kWidth, rows / 2), drawn(format, kWidth, rows / 2);
             field.Paint([&](int k, uint32_t x, uint32_t r) { return source.Sample(k, x, 2 * r + parity); });
+            // The bitmap's rows that lie on this field, from the first of them, and that row's place in the field.
             const uint32_t first = (parity + y) % 2;
-            OverlayBitmap onField{nullptr,
-                                  KRV_OVERLAY_BLEND,
-                                  0,
-                                  values.data() + first * kBitmapWidth,
-                                  4,
-                                  static_cast<int32_t>((y + first) / 2),
-                                  kBitmapWidth,
-                                  (height - first + 1) / 2};
             std::vector<uint8_t> everyOther;
             for (uint32_t r = first; r < height; r += 2) {
               everyOther.insert(everyOther.end(), values.begin() + r * kBitmapWidth,
                                 values.begin() + (r + 1) * kBitmapWidth);
             }
-            onField.pixels = everyOther.data();
+            OverlayBitmap onField{nullptr,
+                                  KRV_OVERLAY_BLEND,
+                                  0,
+                                  everyOther.data(),
+                                  4,
+                                  static_cast<int32_t>((y + first) / 2),
+                                  kBitmapWidth,
+                                  static_cast<uint32_t>(everyOther.size() / kBitmapWidth)};
             TransformOptions fieldOptions = Context::SingleThreaded();
             if (onField.height > 0) fieldOptions.overlays = &onField;
             ASSERT_EQ(Context().Transform(drawn, field, fieldOptions), KRV_OK);
