@@ -162,6 +162,13 @@ void AddRepacking(std::vector<Row>& rows) {
     // Swapped pairs take a route through planes where the depth changes, and so may change what a direct row keeps.
     if (ModelOf(from).depth != ModelOf(to).depth) rows.push_back(Pair(from, to, "direct swapped pairs", kSwap));
   }
+  // Between RGB and YUV a change of matrix, primaries or transfer rides on the direct route, swapped pairs or not.
+  const auto bt601 = [](Call& c) { c.destination.matrix = KRV_MATRIX_BT601; };
+  for (const auto& [from, to] : {std::pair(BGRA, AYUV), std::pair(ARGB, VUYA), std::pair(AYUV, ARGB),
+                                 std::pair(VUYA, BGRA), std::pair(XYZ8, BGRA), std::pair(BGRA, Y410)}) {
+    rows.push_back(Pair(from, to, "direct BT.601", bt601));
+    rows.push_back(Pair(from, to, "direct BT.601 swapped pairs", All({bt601, kSwap})));
+  }
   for (const auto& [from, to] : CopiesIntoFewerBits()) {
     rows.push_back(Pair(from, to, "direct"));
     rows.push_back(Pair(from, to, "direct swapped pairs", kSwap));
@@ -375,6 +382,20 @@ void AddGeometry(std::vector<Row>& rows) {
   // as a sample after.
   rows.push_back(Resized(Pair(YV24, YV12, "8x2 to 8x8"), {8, 2}, {8, 8}));
   rows.push_back(Resized(Pair(YV24, YV12, "2x8 to 8x8"), {2, 8}, {8, 8}));
+  // Where the fields are kept apart, each field is such a picture, where both fields have chroma of their own.
+  const auto interlacedSource = [](Call& c) { c.source.flags &= ~KRV_progressive; };
+  struct ShortFields {
+    KRVFormat from, to;
+    uint32_t sourceRows, destinationRows;
+  };
+  for (const auto& [from, to, sourceRows, destinationRows] :
+       {ShortFields{YV24, YV12, 3, 8}, ShortFields{YV24, YV12, 2, 6}, ShortFields{YV12, YVU9, 6, 16},
+        ShortFields{BGRA, NV12, 3, 8}, ShortFields{UYVY, W016, 2, 12}, ShortFields{YV24, YV12, 5, 10},
+        ShortFields{YV24, YV12, 3, 2}, ShortFields{YV12, Fmt410P, 2, 4}, ShortFields{YV12, YVU9, 4, 4}}) {
+    const std::string name =
+        "fields of " + std::to_string(sourceRows) + " rows into " + std::to_string(destinationRows);
+    rows.push_back(Resized(Pair(from, to, name, interlacedSource), {64, sourceRows}, {64, destinationRows}));
+  }
   for (const uint32_t level : {0U, 1U, 3U, 10U}) {
     const auto downscale = [level](Call& c) { c.options.downscaleLevel = level; };
     for (const Size size : {Size{16, 4}, Size{8, 2}, Size{12, 16}}) {
