@@ -240,8 +240,10 @@ enum KRVFrameFlags {
   /* Clear on the source: even and odd rows are resampled and scaled as two fields, and overlays drawn on each, under
    * verticalFilterMode 0. Chroma row k then belongs to field k mod 2, as luma row r to field r mod 2: a top border,
    * flip or KRV_swapLinePairs must move the destination's chroma subsampled down by whole pairs of its rows (4 luma
-   * rows in 4:2:0 and 4:1:0, 8 in YVU9), or the call gives KRV_INVALID_ARGUMENT. A progressive source needs a
-   * progressive destination. */
+   * rows in 4:2:0 and 4:1:0, 8 in YVU9), or the call gives KRV_INVALID_ARGUMENT. A source shorter than such a pair,
+   * whose fields both have chroma, is enlarged before its chroma is coarsened into a destination at least that high,
+   * so that each field keeps its own; a field with no chroma row of its own takes the even field's. A progressive
+   * source needs a progressive destination. */
   KRV_progressive = 1 << 0,
   KRV_reservedFrameFlag = 1 << 1, /* set by the initialisers; has no effect */
   /* Clear: 16 to 235, for chroma 240, scaled to the depth. A change of depth within one range shifts and does not fill
@@ -260,9 +262,10 @@ enum KRVOptionFlags {
    * one goes into full range, which convert at 8 bits. Y32F counts as 8 bits beside XYZ8 and PXY8 of its own range,
    * except from limited PXY8 into limited Y32F. */
   KRV_preferFloat = 1 << 0,
-  /* exchange rows 2k and 2k + 1 of every plane of the destination's subsampling, at the source's size: after chroma
-   * is resampled, before the vertical filter and resizing, so 4:2:0 chroma moves two luma rows where luma moves one;
-   * an odd last row stays (but see KRV_progressive) */
+  /* exchange rows 2k and 2k + 1 of every plane of the destination's subsampling, at the source's size (the
+   * destination's where a source too short for the destination's chroma is enlarged first, see KRV_progressive):
+   * after chroma is resampled, before the vertical filter and resizing, so 4:2:0 chroma moves two luma rows where
+   * luma moves one; an odd last row stays (but see KRV_progressive) */
   KRV_swapLinePairs = 1 << 1,
   KRV_noSse2Kernels = 1 << 2,      /* each of the three "no" bits forbids its own level only */
   KRV_noSse41Kernels = 1 << 3,     /* no kernel has this level */

@@ -170,10 +170,21 @@ class Planner {
     }
   }
 
+  // A picture smaller than one chroma sample of the destination would lose its chroma, so it is enlarged first. Where
+  // the fields are kept apart, each field is such a picture: both hold chroma rows of their own only from twice the
+  // factor of frame rows on. That counts where the destination has rows for both fields' chroma and the source gives
+  // the odd field chroma of its own; elsewhere the even field's chroma is all there is.
+  int32_t RowsOfAChromaSample(Direction direction) const {
+    const int32_t factor = destination_.subsampling[kU].Along(direction);
+    if (direction == Direction::Horizontal || !SeparatesFields(request_.source, request_.options)) return factor;
+    const int32_t bothFields = InterlacedChromaRows(destination_);
+    const bool fieldsHaveChroma = PlaneRows(source_, kU) > 1 && destination_.planeHeight[0] >= bothFields;
+    return fieldsHaveChroma ? bothFields : factor;
+  }
+
   void CoarsenChroma() {
     for (const Direction direction : kDirections) {
-      // A picture smaller than one chroma sample of the destination would lose its chroma: enlarge it first.
-      if (SizeAlong(image_, direction) < destination_.subsampling[kU].Along(direction)) Scale(direction);
+      if (SizeAlong(image_, direction) < RowsOfAChromaSample(direction)) Scale(direction);
 
       const auto kind =
           direction == Direction::Vertical ? StageKind::VerticalChromaDown : StageKind::HorizontalChromaDown;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <span>
+#include <string>
 #include <tuple>
 
 #include "support/address_space.h"
@@ -293,6 +294,98 @@ TEST(Geometry, InterlacedChromaMovesWithItsFieldOrIsRefused) {
   }
   EXPECT_EQ(refused + taken, 800);
   EXPECT_GT(refused, 0);
+}
+
+// Each field of an interlaced picture is converted as a picture of its own rows, however few: with two flat fields,
+// luma row r of the result holds field r mod 2 and chroma row k field k mod 2, enlarged, reduced or at the same height.
+// A source field with no chroma row of its own takes the even field's, the only chroma there is, and a source of one
+// row is the even field alone. Swapped line pairs give each field the other's rows, chroma with luma, or are refused
+// where the height they are exchanged at is not whole pairs of the destination's chroma rows: the source's, or the
+// destination's where the source is enlarged before its chroma is coarsened. At the same height each field of a noisy
+// picture is that field converted alone, wherever the field is a whole number of chroma rows high on both sides.
+TEST(Geometry, EachFieldKeepsItsOwnChromaAtEveryHeight) {
+  constexpr uint32_t kWidth = 8;
+  const KRVFormat formats[] = {YV24, YV16, YV12, NV12, W016, Fmt410P, YVU9};
+  const auto flat = [](const ModelFormat& model, int c, uint32_t field) {
+    return (c == 0 ? 50.0 + 100 * field : 30.0 + 70 * field) * (1 << (model.depth - 8));
+  };
+  const auto span = [](const ModelFormat& model) -> uint32_t {
+    return model.components[1].down > 1 ? 2 * model.components[1].down : 1;
+  };
+  const Context context;
+  int requests = 0, swapped = 0, refused = 0, alone = 0;
+  std::vector<std::string> wrong;
+  for (const KRVFormat from : formats) {
+    const ModelFormat& source = ModelOf(from);
+    const uint32_t sourceDown = source.components[1].down;
+    for (const KRVFormat to : formats) {
+      const ModelFormat& destination = ModelOf(to);
+      const uint32_t down = destination.components[1].down;
+      const bool coarsens = sourceDown != down || source.components[1].across != destination.components[1].across;
+      for (uint32_t sourceRows = sourceDown; sourceRows <= 12; sourceRows += sourceDown) {
+        // Where the source has a single row, or a single chroma row, the even field's is all there is.
+        const uint32_t lumaFields = sourceRows > 1 ? 2 : 1, chromaFields = sourceRows / sourceDown > 1 ? 2 : 1;
+        Frame picture(from, kWidth, sourceRows);
+        Interlaced(picture).Paint([&](int c, uint32_t, uint32_t y) { return flat(source, c, y % 2); });
+        for (uint32_t rows = down; rows <= 24; rows += down) {
+          const bool enlarged =
+              coarsens && rows != sourceRows &&
+              (sourceRows < down || (sourceRows < span(destination) && chromaFields == 2 && rows >= span(destination)));
+          for (const uint32_t swap : {0U, 1U}) {
+            if (swap != 0 && (sourceRows % 2 != 0 || rows % 2 != 0)) continue;
+            TransformOptions options = Context::SingleThreaded();
+            options.flags = swap != 0 ? KRV_swapLinePairs : 0;
+            Frame result(to, kWidth, rows);
+            Interlaced(result).FillWithNoise(2);
+            const std::vector<uint8_t> before = result.Bytes();
+            const std::string request = source.Name() + " " + std::to_string(sourceRows) + " > " + destination.Name() +
+                                        " " + std::to_string(rows) + (swap != 0 ? " swapped" : "");
+            const int32_t status = context.Transform(result, picture, options);
+            const bool splits = swap != 0 && (enlarged ? rows : sourceRows) % span(destination) != 0;
+            ++(swap == 0 ? requests : splits ? refused : swapped);
+            if (status != (splits ? KRV_INVALID_ARGUMENT : KRV_OK) || (splits && result.Bytes() != before)) {
+              wrong.push_back(request + " status " + std::to_string(status));
+              continue;
+            }
+            if (splits) continue;
+            bool holds = true;
+            for (uint32_t r = 0; r < rows; ++r)
+              holds &= result.Sample(0, 0, r) == flat(destination, 0, (r % 2 ^ swap) % lumaFields);
+            for (uint32_t k = 0; k < result.Height(1); ++k) {
+              for (const int c : {1, 2})
+                holds &= result.Sample(c, 0, k) == flat(destination, c, (k % 2 ^ swap) % chromaFields);
+            }
+            if (!holds) wrong.push_back(request);
+          }
+        }
+        const uint32_t field = sourceRows / 2;
+        if (sourceRows % 2 != 0 || field % sourceDown != 0 || field % down != 0) continue;
+        Frame noisy(from, kWidth, sourceRows), whole(to, kWidth, sourceRows);
+        Interlaced(noisy).PaintNoise(5);
+        ASSERT_EQ(context.Transform(Interlaced(whole), noisy), KRV_OK);
+        for (const uint32_t parity : {0U, 1U}) {
+          Frame one(from, kWidth, field), converted(to, kWidth, field);
+          one.Paint([&](int c, uint32_t x, uint32_t y) { return noisy.Sample(c, x, 2 * y + parity); });
+          ASSERT_EQ(context.Transform(converted, one), KRV_OK);
+          ++alone;
+          for (int c = 0; c < 3; ++c) {
+            for (uint32_t y = 0; y < converted.Height(c); ++y) {
+              for (uint32_t x = 0; x < converted.Width(c); ++x) {
+                ASSERT_EQ(whole.Sample(c, x, 2 * y + parity), converted.Sample(c, x, y))
+                    << from << " of " << sourceRows << " rows into " << to << ", field " << parity << " component " << c
+                    << " at " << x << "," << y;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_THAT(wrong, testing::IsEmpty());
+  EXPECT_GT(requests, 2000);
+  EXPECT_GT(swapped, 500);
+  EXPECT_GT(refused, 100);
+  EXPECT_GT(alone, 50);
 }
 
 // An overlay is drawn on each field of an interlaced picture as a picture of its own, with the bitmap's rows that lie
