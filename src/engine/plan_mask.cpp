@@ -54,8 +54,11 @@ PlanMask ComputePlanMask(const CachedRequest& request, const ConversionTable& ta
   // A change of family takes the colourimetry along in its own matrix.
   if (source.family != destination.family) needs.colour = false;
 
-  // A direct conversion can also change the depth, though never the range.
-  const bool repacksAfterAll = !NeedsPlanes(needs) && !needs.swapLinePairs && !LevelsDiffer(source, destination);
+  // A direct conversion can also change the family, and with it the colourimetry, or the depth, though never the
+  // range. Swapped line pairs only reorder rows, as a flip does, so they keep a change of family on the direct route,
+  // which carries alpha; where the depth changes they take the route through planes.
+  const bool repacksAfterAll =
+      !NeedsPlanes(needs) && !LevelsDiffer(source, destination) && (!needs.swapLinePairs || !needs.levels);
   if (needs.unpack && needs.pack && (onlyRepacks || repacksAfterAll)) {
     TakeDirectRoute(needs, table.Find(FormatOf(source), FormatOf(destination)));
   }

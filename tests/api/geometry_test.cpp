@@ -481,6 +481,65 @@ TEST(Geometry, Y216IntoY210KeepsTheLowBitsWhereOnlyRowsAndColumnsMove) {
   }
 }
 
+// Alpha rides along among BGRA, ARGB, AYUV and VUYA where only the order of rows, the columns or, between RGB and YUV,
+// the colour ids change: a swap of line pairs counts as a flip does. Any other change writes it opaque.
+TEST(Geometry, AlphaIsKeptWhereOnlyRowsColumnsAndColourIdsChange) {
+  struct Case {
+    const char* what;
+    bool keeps;  // where the families differ, or nothing changes the colour
+    bool changesIds;
+    std::function<void(TransformOptions&, Frame& destination, Frame& source)> change;
+  };
+  const auto bt601 = [](Frame& d) { d.descriptor.matrix = KRV_MATRIX_BT601; };
+  const Case cases[] = {
+      {"plain", true, false, [](TransformOptions&, Frame&, Frame&) {}},
+      {"flip", true, false, [](TransformOptions& o, Frame&, Frame&) { o.flip = 1; }},
+      {"swapped line pairs", true, false, [](TransformOptions& o, Frame&, Frame&) { o.flags = KRV_swapLinePairs; }},
+      {"fields", true, false, [](TransformOptions&, Frame& d, Frame& s) { Interlaced(s), Interlaced(d); }},
+      {"border", true, false, [](TransformOptions& o, Frame&, Frame&) { o.borderLeft = o.borderRight = 2; }},
+      {"matrix", true, true, [&](TransformOptions&, Frame& d, Frame&) { bt601(d); }},
+      {"primaries", true, true,
+       [](TransformOptions&, Frame& d, Frame&) { d.descriptor.primaries = KRV_PRIMARIES_BT2020; }},
+      {"transfer", true, true, [](TransformOptions&, Frame& d, Frame&) { d.descriptor.transfer = 4; }},
+      {"matrix, flipped", true, true, [&](TransformOptions& o, Frame& d, Frame&) { o.flip = 1, bt601(d); }},
+      {"matrix, swapped line pairs", true, true,
+       [&](TransformOptions& o, Frame& d, Frame&) { o.flags = KRV_swapLinePairs, bt601(d); }},
+      {"transfer, swapped line pairs, border", true, true,
+       [](TransformOptions& o, Frame& d, Frame&) {
+         o.flags = KRV_swapLinePairs, o.borderLeft = o.borderRight = 2, d.descriptor.transfer = 4;
+       }},
+      {"limited range", false, false, [](TransformOptions&, Frame& d, Frame&) { d.Limited(); }},
+      {"sharpen, swapped line pairs", false, false,
+       [](TransformOptions& o, Frame&, Frame&) { o.sharpen = 10, o.flags = KRV_swapLinePairs; }},
+  };
+  const std::pair<KRVFormat, size_t> formats[] = {{BGRA, 3}, {ARGB, 0}, {AYUV, 0}, {VUYA, 3}};  // and alpha's byte
+  constexpr uint32_t kWidth = 8, kHeight = 6;
+  const Context context;
+  for (const auto& [from, fromAlpha] : formats) {
+    for (const auto& [to, toAlpha] : formats) {
+      const bool sameFamily = ModelOf(from).space == ModelOf(to).space;
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << ModelOf(from).Name() << " to " << ModelOf(to).Name() << ", " << c.what);
+        Frame source(from, kWidth, kHeight), destination(to, kWidth + 4, kHeight);
+        source.FillWithNoise(1);
+        TransformOptions options = Context::SingleThreaded();
+        c.change(options, destination, source);
+        destination.descriptor.width = kWidth + options.borderLeft + options.borderRight;
+        ASSERT_EQ(context.Transform(destination, source, options), KRV_OK);
+        const bool keeps = c.keeps && !(c.changesIds && sameFamily);
+        for (uint32_t y = 0; y < kHeight; ++y) {
+          const uint32_t row = options.flip != 0 ? kHeight - 1 - y : options.flags != 0 ? y ^ 1 : y;
+          for (uint32_t x = 0; x < kWidth; ++x) {
+            const uint8_t given = source.Row(0, row)[4 * x + fromAlpha];
+            ASSERT_EQ(destination.Row(0, y)[4 * (x + options.borderLeft) + toAlpha], keeps ? given : 255)
+                << "pixel " << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(Geometry, FieldsOfOddPlanesUseTheRowsThatExist) {
   Frame oneRow(R24P, 4, 1), threeRows(R24P, 4, 3), tall(R24P, 4, 12);
   Interlaced(oneRow).Paint([](int, uint32_t, uint32_t) { return 77; });
