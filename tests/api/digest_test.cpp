@@ -396,6 +396,10 @@ void AddGeometry(std::vector<Row>& rows) {
         "fields of " + std::to_string(sourceRows) + " rows into " + std::to_string(destinationRows);
     rows.push_back(Resized(Pair(from, to, name, interlacedSource), {64, sourceRows}, {64, destinationRows}));
   }
+  // A matrix refines the chroma first, but the odd field still has none of its own to keep.
+  rows.push_back(Resized(Pair(YV12, Fmt410P, "fields of 2 rows into 4, BT.601 source",
+                              All({interlacedSource, [](Call& c) { c.source.matrix = KRV_MATRIX_BT601; }})),
+                         {64, 2}, {64, 4}));
   for (const uint32_t level : {0U, 1U, 3U, 10U}) {
     const auto downscale = [level](Call& c) { c.options.downscaleLevel = level; };
     for (const Size size : {Size{16, 4}, Size{8, 2}, Size{12, 16}}) {
