@@ -35,7 +35,7 @@ KRV_INLINE Lanes<T, 4 * kPixels> LoadTriples(const uint8_t* row, ptrdiff_t first
   const uint8_t* p = row + firstSample * ptrdiff_t{sizeof(T)};
   return Generate<T, 4 * kPixels>([p](int i) KRV_INLINE_LAMBDA -> IntVector {
     constexpr int kLast = Lanes<T, 4 * kPixels>::kVectors - 1;
-    if (sizeof(T) == 1 && kPixels % 8 == 0) {
+    if constexpr (sizeof(T) == 1 && kPixels % 8 == 0) {
       return LoadHalfOfEightTriples(p + (i & ~1) * kTripleRunBytes, i & 1, (i | 1) == kLast);
     }
     const IntVector run = LoadTripleRun(p + i * kTripleRunBytes, i == kLast);
