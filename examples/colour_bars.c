@@ -25,6 +25,20 @@ static void DrawBars(void) {
   }
 }
 
+/* What each failure asks of a host. */
+static const char* Explain(int32_t status) {
+  switch (status) {
+    case KRV_OUT_OF_MEMORY:
+      return "memory ran short or a thread could not be started; the request may pass later";
+    case KRV_INVALID_ARGUMENT:
+      return "the request is malformed: a record, descriptor or option holds a wrong value";
+    case KRV_UNSUPPORTED:
+      return "the request is well formed, but no chain of conversions serves it; choose other formats or steps";
+    default:
+      return "the library returned a status that this host does not know";
+  }
+}
+
 static int32_t Convert(void) {
   const FrameRecord barsRecord = {.width = kBarsWidth,
                                   .height = kBarsHeight,
@@ -43,15 +57,17 @@ static int32_t Convert(void) {
                                      .plane = {picture[kHeight - 1]},
                                      .pitch = {-(int32_t)sizeof picture[0]}};
   FrameDescriptor source, video, result;
-  KRV_InitFrame(&source, &barsRecord);
-  KRV_InitFrame(&video, &videoRecord);
-  KRV_InitFrame(&result, &pictureRecord);
+  /* An initialiser gives KRV_INVALID_ARGUMENT for an unknown FourCC, which the conversion would refuse as well. */
+  int32_t status = KRV_InitFrame(&source, &barsRecord);
+  if (status == KRV_OK) status = KRV_InitFrame(&video, &videoRecord);
+  if (status == KRV_OK) status = KRV_InitFrame(&result, &pictureRecord);
+  if (status != KRV_OK) return status;
   video.flags &= ~(uint32_t)KRV_fullRange; /* descriptors start as full range */
 
   KRVContext* context = KRV_Create(NULL);
   if (context == NULL) return KRV_OUT_OF_MEMORY;
   TransformOptions options = {0};
-  int32_t status = KRV_Transform(context, &video, &source, &options);
+  status = KRV_Transform(context, &video, &source, &options);
   if (status == KRV_OK) status = KRV_Transform(context, &result, &video, &options);
   KRV_Destroy(context);
   return status;
@@ -73,7 +89,7 @@ int main(int argc, char** argv) {
   DrawBars();
   const int32_t status = Convert();
   if (status != KRV_OK) {
-    fprintf(stderr, "The conversion failed with status %d.\n", status);
+    fprintf(stderr, "The conversion failed with status %d: %s.\n", status, Explain(status));
     return 1;
   }
   if (!WriteBmp(path)) {

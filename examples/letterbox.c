@@ -12,7 +12,8 @@ enum { kCaptionWidth = 256, kCaptionHeight = 32, kCaptionX = (kWidth - kCaptionW
 enum { kThreads = 4, kWorkers = kThreads - 1, kQueueSize = 8 };
 
 /* The host's allocator. The library calls it only on the thread that calls KRV_Create, KRV_Transform and
- * KRV_Destroy, so plain counters serve. */
+ * KRV_Destroy, so plain counters serve this host's one context. Contexts on several threads call it at once, and would
+ * need atomic counters. */
 static long blocksTaken, blocksHeld;
 
 static void* CountedMalloc(size_t bytes) {
@@ -132,9 +133,12 @@ static int32_t Convert(KRVContext* context, IThreadPool* pool) {
                                      .fourCC = KRV_FOURCC('B', 'G', 'R', 'A'),
                                      .planeCount = 1,
                                      .pitch = {sizeof screen[0]}};
+  /* An initialiser gives KRV_INVALID_ARGUMENT for an unknown FourCC or more than four planes, which the conversion
+   * would refuse as well. */
   FrameDescriptor source, destination;
-  KRV_InitFrameBuffer(&source, video, &videoLayout);
-  KRV_InitFrameBuffer(&destination, &screen[0][0][0], &screenLayout);
+  int32_t status = KRV_InitFrameBuffer(&source, video, &videoLayout);
+  if (status == KRV_OK) status = KRV_InitFrameBuffer(&destination, &screen[0][0][0], &screenLayout);
+  if (status != KRV_OK) return status;
   source.flags &= ~(uint32_t)KRV_fullRange; /* descriptors start as full range */
 
   /* The caption is placed in the source picture, and the bars keep the picture at its size. */
@@ -147,6 +151,20 @@ static int32_t Convert(KRVContext* context, IThreadPool* pool) {
   TransformOptions options = {
       .threads = kThreads, .borderTop = kBar, .borderBottom = kBar, .threadPool = pool, .overlays = &overlay};
   return KRV_Transform(context, &destination, &source, &options);
+}
+
+/* What each failure asks of a host. */
+static const char* Explain(int32_t status) {
+  switch (status) {
+    case KRV_OUT_OF_MEMORY:
+      return "memory ran short or a thread could not be started; the request may pass later";
+    case KRV_INVALID_ARGUMENT:
+      return "the request is malformed: a record, descriptor or option holds a wrong value";
+    case KRV_UNSUPPORTED:
+      return "the request is well formed, but no chain of conversions serves it; choose other formats or steps";
+    default:
+      return "the library returned a status that this host does not know";
+  }
 }
 
 static void PrintPixel(const char* what, int x, int y) {
@@ -167,7 +185,7 @@ int main(void) {
   KRV_Destroy(context);
   StopPool(&host);
   if (status != KRV_OK) {
-    fprintf(stderr, "The conversion failed with status %d.\n", status);
+    fprintf(stderr, "The conversion failed with status %d: %s.\n", status, Explain(status));
     return 1;
   }
 
