@@ -441,7 +441,9 @@ typedef struct TransformOptions {
    * to the nearest with ties toward fewer: one for each halving at 0, best, and one at 10, fastest. */
   uint32_t downscaleLevel;
   uint8_t reserved2[2012];
-  void* threadPool;        /* an IThreadPool (krv_thread_pool.h), or null for the library's own */
+  /* An IThreadPool (krv_thread_pool.h), or null for the library's own. A call given one ends the context's own
+   * workers, and the next call without one starts them anew. */
+  void* threadPool;
   OverlayBitmap* overlays; /* or null */
   uint8_t reserved3[496];
 } TransformOptions;
@@ -460,7 +462,9 @@ typedef struct KRVContext KRVContext;
 
 /* Given "malloc" or "free", returns the host's function of that kind, or null. Unless it gives both, the library uses
  * the system's two. Their blocks may have any alignment: the library aligns within them what it needs, and writes
- * only inside them. */
+ * only inside them. A context calls them only on the thread that calls its KRV_Create, KRV_Transform or KRV_Destroy,
+ * never on its workers or a pool's threads, but contexts on several threads call them at once: functions that such
+ * contexts share must be thread-safe. */
 typedef void* (*KRVLookupFunction)(const char* name);
 
 /* Returns a new context, or null when memory is short. `lookup` may be null. */
