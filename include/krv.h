@@ -430,9 +430,10 @@ typedef struct TransformOptions {
    * when 0 (as left zeroed), -0, negative or not finite under a mode but 0, between X'Y'Z' and another family. */
   float whiteLuminance;
   /* Destination pixels to paint black. The picture fills the rectangle inside, which must start and end on a chroma
-   * sample and a pixel group. v210 counts in the 128-byte blocks of 48 pixels that its rows customarily take: the
-   * rectangle starts on one, and ends on one unless borderRight is 0. An odd borderTop moves each field onto the
-   * other's rows (see KRV_progressive). */
+   * sample and a pixel group, or the call gives KRV_INVALID_ARGUMENT. Grey's pixels come in pairs, so a left or right
+   * border on GRAY and Y09 to Y16 is even, as in 4:2:2 and 4:2:0. v210 counts in the 128-byte blocks of 48 pixels that
+   * its rows customarily take: the rectangle starts on one, and ends on one unless borderRight is 0. An odd borderTop
+   * moves each field onto the other's rows (see KRV_progressive). */
   uint32_t borderLeft;
   uint32_t borderTop;
   uint32_t borderRight;
