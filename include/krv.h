@@ -267,7 +267,10 @@ enum KRVOptionFlags {
    * after chroma is resampled, before the vertical filter and resizing, so 4:2:0 chroma moves two luma rows where
    * luma moves one; an odd last row stays (but see KRV_progressive) */
   KRV_swapLinePairs = 1 << 1,
-  KRV_noSse2Kernels = 1 << 2,      /* each of the three "no" bits forbids its own level only */
+  /* Each of the three "no" bits forbids its own level only. Most steps have SSE2 kernels alone, which this bit sends to
+   * the scalar rows; three keep their AVX2 kernels: v210's unpacking, the narrowing of deeper samples to 8 bits, and
+   * chroma's halving or quartering down where the source or the destination is deeper than 8 bits (see the guide). */
+  KRV_noSse2Kernels = 1 << 2,
   KRV_noSse41Kernels = 1 << 3,     /* no kernel has this level */
   KRV_singleThread = 1 << 4,       /* run on the calling thread alone, whatever `threads` says */
   KRV_customSiting = 1 << 6,       /* filter at the descriptors' siting instead of centred; see lumaSiting */
