@@ -407,7 +407,8 @@ typedef struct TransformOptions {
   /* Not 0: chroma subsampled unevenly across and down (4:2:2, 411P, Y41P, CLJR, 410P, 211P, Y211) passes through 4:4:4
    * on its way into a destination with subsampled chroma, its own format included, which thus resamples it (and the
    * luma of 211P and Y211), clipped to the levels in limited range; every other picture comes out the same, but a
-   * plain copy becomes a conversion: alpha is written opaque, padding 0, and Y32F is taken through 16-bit codes. */
+   * plain copy becomes a conversion: alpha is written opaque, padding 0, Y32F is taken through 16-bit codes and B32F
+   * through 8-bit ones, as it is read into RGB. Among BGRA, ARGB, AYUV and VUYA alpha is opaque in every pair. */
   uint32_t upsampleUnevenChroma;
   uint32_t reserved1;
   /* not 0: the picture inside the border is written upside down, each of its rows; an even height swaps the parity of
