@@ -265,7 +265,8 @@ enum KRVOptionFlags {
   /* exchange rows 2k and 2k + 1 of every plane of the destination's subsampling, at the source's size (the
    * destination's where a source too short for the destination's chroma is enlarged first, see KRV_progressive):
    * after chroma is resampled, before the vertical filter and resizing, so 4:2:0 chroma moves two luma rows where
-   * luma moves one; an odd last row stays (but see KRV_progressive) */
+   * luma moves one; an odd last row stays (but see KRV_progressive); chroma with a row for each luma row, as YV24's,
+   * moves one row with the luma, whatever the source's subsampling */
   KRV_swapLinePairs = 1 << 1,
   /* Each of the three "no" bits forbids its own level only. Most steps have SSE2 kernels alone, which this bit sends to
    * the scalar rows; three keep their AVX2 kernels: v210's unpacking, the narrowing of deeper samples to 8 bits, and
