@@ -242,9 +242,10 @@ enum KRVFrameFlags {
    * flip or KRV_swapLinePairs must move the destination's chroma subsampled down by whole pairs of its rows (4 luma
    * rows in 4:2:0 and 4:1:0, 8 in YVU9), or the call gives KRV_INVALID_ARGUMENT. A source shorter than such a pair,
    * whose fields both have chroma, is enlarged before its chroma is coarsened into a destination at least that high,
-   * so that each field keeps its own; a field with no chroma row of its own takes the even field's. A reduction of
-   * several passes takes the frame's height at each pass, each field half of it, so a field may come out other than
-   * the same field reduced alone (see the guide). A progressive source needs a progressive destination. */
+   * so that each field keeps its own; a field with no chroma row of its own takes the even field's. Each field is
+   * scaled by the frame's ratio, and a reduction of several passes takes the frame's height at each pass, each field
+   * half of it, so in an odd height or such a reduction a field may come out other than the same field scaled alone
+   * (see the guide). A progressive source needs a progressive destination. */
   KRV_progressive = 1 << 0,
   KRV_reservedFrameFlag = 1 << 1, /* set by the initialisers; has no effect */
   /* Clear: 16 to 235, for chroma 240, scaled to the depth. A change of depth within one range shifts and does not fill
