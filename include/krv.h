@@ -433,8 +433,10 @@ typedef struct TransformOptions {
   /* 0: RGB white has 48 cd/m2 in X'Y'Z'; 1 is refused in every conversion; 2 or any other: whiteLuminance, above 0 */
   uint32_t whiteLuminanceMode;
   /* cd/m2 given to RGB white: raising it brightens X'Y'Z' written from RGB, which saturates sooner (R36P white into
-   * PXY12 has Z 4095 from 48.09 and all three from 55.09, in either lane), and darkens RGB written from X'Y'Z'. Refused
-   * when 0 (as left zeroed), -0, negative or not finite under a mode but 0, between X'Y'Z' and another family. */
+   * PXY12 has Z 4095 from 48.0872 and all three from 55.085182 in the fixed-point lane, and in the float lane from
+   * 48.08256 and 55.081623 on the kernels and from 48.082546 and 55.081604 on the rows), and darkens RGB written from
+   * X'Y'Z'. Refused when 0 (as left zeroed), -0, negative or not finite under a mode but 0, between X'Y'Z' and another
+   * family. */
   float whiteLuminance;
   /* Destination pixels to paint black. The picture fills the rectangle inside, which must start and end on a chroma
    * sample and a pixel group, or the call gives KRV_INVALID_ARGUMENT. Grey's pixels come in pairs, so a left or right
