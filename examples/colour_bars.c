@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "status_text.h"
+
 enum { kBarsWidth = 1280, kBarsHeight = 720, kWidth = 960, kHeight = 540 };
 
 static uint8_t bars[kBarsHeight][kBarsWidth][3];
@@ -22,20 +24,6 @@ static void DrawBars(void) {
         memset(bars[y][x], x * 256 / kBarsWidth, 3);
       }
     }
-  }
-}
-
-/* What each failure asks of a host. */
-static const char* Explain(int32_t status) {
-  switch (status) {
-    case KRV_OUT_OF_MEMORY:
-      return "memory ran short or a thread could not be started; the request may pass later";
-    case KRV_INVALID_ARGUMENT:
-      return "the request is malformed: a record, descriptor or option holds a wrong value";
-    case KRV_UNSUPPORTED:
-      return "the request is well formed, but no chain of conversions serves it; choose other formats or steps";
-    default:
-      return "the library returned a status that this host does not know";
   }
 }
 
@@ -89,7 +77,7 @@ int main(int argc, char** argv) {
   DrawBars();
   const int32_t status = Convert();
   if (status != KRV_OK) {
-    fprintf(stderr, "The conversion failed with status %d: %s.\n", status, Explain(status));
+    fprintf(stderr, "The conversion failed with status %d: %s.\n", status, StatusText(status));
     return 1;
   }
   if (!WriteBmp(path)) {

@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "status_text.h"
+
 enum { kWidth = 640, kVideoHeight = 360, kScreenHeight = 480, kBar = (kScreenHeight - kVideoHeight) / 2 };
 enum { kCaptionWidth = 256, kCaptionHeight = 32, kCaptionX = (kWidth - kCaptionWidth) / 2, kCaptionY = 300 };
 enum { kThreads = 4, kWorkers = kThreads - 1, kQueueSize = 8 };
@@ -153,20 +155,6 @@ static int32_t Convert(KRVContext* context, IThreadPool* pool) {
   return KRV_Transform(context, &destination, &source, &options);
 }
 
-/* What each failure asks of a host. */
-static const char* Explain(int32_t status) {
-  switch (status) {
-    case KRV_OUT_OF_MEMORY:
-      return "memory ran short or a thread could not be started; the request may pass later";
-    case KRV_INVALID_ARGUMENT:
-      return "the request is malformed: a record, descriptor or option holds a wrong value";
-    case KRV_UNSUPPORTED:
-      return "the request is well formed, but no chain of conversions serves it; choose other formats or steps";
-    default:
-      return "the library returned a status that this host does not know";
-  }
-}
-
 static void PrintPixel(const char* what, int x, int y) {
   const uint8_t* p = screen[y][x];
   printf("%-8s (%3d, %3d): B %3d G %3d R %3d A %3d\n", what, x, y, p[0], p[1], p[2], p[3]);
@@ -185,7 +173,7 @@ int main(void) {
   KRV_Destroy(context);
   StopPool(&host);
   if (status != KRV_OK) {
-    fprintf(stderr, "The conversion failed with status %d: %s.\n", status, Explain(status));
+    fprintf(stderr, "The conversion failed with status %d: %s.\n", status, StatusText(status));
     return 1;
   }
 
