@@ -452,7 +452,7 @@ typedef struct TransformOptions {
   uint32_t downscaleLevel;
   uint8_t reserved2[2012];
   /* An IThreadPool (krv_thread_pool.h), or null for the library's own. A call given one ends the context's own
-   * workers, and the next call without one starts them anew. */
+   * workers, and the next call without one that runs on several threads starts them anew. */
   void* threadPool;
   OverlayBitmap* overlays; /* or null */
   uint8_t reserved3[496];
