@@ -491,12 +491,17 @@ TEST(Geometry, AlphaIsKeptWhereOnlyRowsColumnsAndColourIdsChange) {
     std::function<void(TransformOptions&, Frame& destination, Frame& source)> change;
   };
   const auto bt601 = [](Frame& d) { d.descriptor.matrix = KRV_MATRIX_BT601; };
+  const auto widen = [](Frame& s) {  // two of the picture's columns on each side become extra columns
+    s.descriptor.width -= 4, s.descriptor.extraLeft = s.descriptor.extraRight = 2;
+    s.descriptor.plane[0] = s.Row(0, 0).data() + 8;
+  };
   const Case cases[] = {
       {"plain", true, false, [](TransformOptions&, Frame&, Frame&) {}},
       {"flip", true, false, [](TransformOptions& o, Frame&, Frame&) { o.flip = 1; }},
       {"swapped line pairs", true, false, [](TransformOptions& o, Frame&, Frame&) { o.flags = KRV_swapLinePairs; }},
       {"fields", true, false, [](TransformOptions&, Frame& d, Frame& s) { Interlaced(s), Interlaced(d); }},
       {"border", true, false, [](TransformOptions& o, Frame&, Frame&) { o.borderLeft = o.borderRight = 2; }},
+      {"extra columns", true, false, [&](TransformOptions&, Frame&, Frame& s) { widen(s); }},
       {"matrix", true, true, [&](TransformOptions&, Frame& d, Frame&) { bt601(d); }},
       {"primaries", true, true,
        [](TransformOptions&, Frame& d, Frame&) { d.descriptor.primaries = KRV_PRIMARIES_BT2020; }},
@@ -504,6 +509,10 @@ TEST(Geometry, AlphaIsKeptWhereOnlyRowsColumnsAndColourIdsChange) {
       {"matrix, flipped", true, true, [&](TransformOptions& o, Frame& d, Frame&) { o.flip = 1, bt601(d); }},
       {"matrix, swapped line pairs", true, true,
        [&](TransformOptions& o, Frame& d, Frame&) { o.flags = KRV_swapLinePairs, bt601(d); }},
+      {"primaries, swapped line pairs, extra columns", true, true,
+       [&](TransformOptions& o, Frame& d, Frame& s) {
+         o.flags = KRV_swapLinePairs, d.descriptor.primaries = KRV_PRIMARIES_BT2020, widen(s);
+       }},
       {"transfer, swapped line pairs, border", true, true,
        [](TransformOptions& o, Frame& d, Frame&) {
          o.flags = KRV_swapLinePairs, o.borderLeft = o.borderRight = 2, d.descriptor.transfer = 4;
